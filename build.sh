@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Configures and builds one build folder.
+#   ./build.sh [--sanitize] [extra cmake arguments...]
+# The normal build goes to build/, the sanitizer build to build-sanitize/.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+folder=build
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--sanitize" ]; then
+  shift
+  folder=build-sanitize
+  options=(-DCMAKE_BUILD_TYPE=Debug -DDECIDER_SANITIZE=ON -DDECIDER_BUILD_BENCH=OFF)
+fi
+if [ "${CI:-}" = "true" ] || [ "${DECIDER_WERROR:-}" = "1" ]; then
+  options+=(-DDECIDER_WERROR=ON)
+fi
+
+cmake -S . -B "$folder" -G Ninja "${options[@]}" "$@" >/dev/null
+cmake --build "$folder"

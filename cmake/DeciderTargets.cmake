@@ -1,0 +1,48 @@
+# One static library per source folder. Static initialisers register Lua
+# binders, jobs and serialisable types from objects nothing else references, so
+# every engine library is linked whole (--whole-archive) wherever it is used:
+# an unreferenced object would otherwise be dropped and its registration lost.
+
+# decider_library(NAME DIRECTORY [DEPENDS lib...] [SYSTEM_LIBS lib...])
+# Sources are every .cpp directly in DIRECTORY (and the extra directories named
+# by SUBDIRS), so adding a file needs no edit here.
+function(decider_library name)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "SUBDIRS;DEPENDS;SYSTEM_LIBS" ${ARGN})
+  set(globs "${ARG_DIRECTORY}/*.cpp")
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND globs "${ARG_DIRECTORY}/${sub}/*.cpp")
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC decider_flags)
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  endforeach()
+  if(ARG_SYSTEM_LIBS)
+    target_link_libraries(${name} PUBLIC ${ARG_SYSTEM_LIBS})
+  endif()
+endfunction()
+
+# Links engine libraries into a program or a test, whole.
+function(decider_link_whole target)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# decider_test(NAME DIRECTORY [LIBS lib...])
+# One GoogleTest program per test folder; each test runs as its own CTest case.
+function(decider_test name)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "SUBDIRS;LIBS;SYSTEM_LIBS" ${ARGN})
+  set(globs "${ARG_DIRECTORY}/*.cpp")
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND globs "${ARG_DIRECTORY}/${sub}/*.cpp")
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE decider_flags GTest::gtest GTest::gtest_main ${ARG_SYSTEM_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  decider_link_whole(${name} ${ARG_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

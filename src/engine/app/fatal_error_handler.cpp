@@ -1,0 +1,40 @@
+#include "engine/app/fatal_error_handler.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "engine/core/fatal_error.h"
+
+namespace {
+std::atomic<bool> g_reportsGathered{false};
+}  // namespace
+
+void paGatherScriptCallstack() {
+  static constexpr char kHeading[] = "Lua callstack:";
+  static constexpr char kNotEnabled[] = " not enabled";
+  char text[sizeof(kHeading) + sizeof(kNotEnabled)];
+  memcpy(text, kHeading, sizeof(kHeading) - 1);
+  memcpy(text + sizeof(kHeading) - 1, kNotEnabled, sizeof(kNotEnabled));
+  // Nothing is logged in this build; the text is dropped.
+  [[maybe_unused]] volatile char first = text[0];
+}
+
+void paOnFatalError(void*) {
+  // Only the first caller gathers the reports; a second fatal error (on
+  // another thread, or while gathering) goes straight to the end.
+  if (!g_reportsGathered.exchange(true)) paGatherScriptCallstack();
+  std::abort();
+}
+
+void paUnhandledExceptionFilter() {
+  std::exception_ptr exception = std::current_exception();
+  if (paFatalErrorHook) paFatalErrorHook(&exception);
+  std::abort();
+}
+
+void paInstallFatalErrorHandlers() {
+  paFatalErrorHook = paOnFatalError;
+  std::set_terminate(paUnhandledExceptionFilter);
+}

@@ -1,0 +1,73 @@
+#include "engine/core/malloc/range_allocator.h"
+
+paRangeHeader* paRangeAllocator::AddArea(void* start, uint64_t bytes) {
+  auto* range = static_cast<paFreeRange*>(start);
+  const uint64_t freeBytes = bytes - kRangeHeaderSize;
+  range->size = freeBytes;
+  range->link = kRangeFreeBit;
+  range->third = 0;
+  range->sentinel = 0;
+  range->magic = 0;
+
+  paRangeHeader* sentinel = range->Next();
+  sentinel->size = kRangeHeaderSize;
+  sentinel->link = kPreviousFreeBit | freeBytes;
+  sentinel->third = freeBytes;
+  sentinel->sentinel = kSentinelMark;
+  sentinel->magic = 0;
+
+  m_tree.Insert(range);
+  return sentinel;
+}
+
+paRangeHeader* paRangeAllocator::Allocate(uint64_t bytes) {
+  paFreeRange* range = m_tree.FindAtLeast(bytes);
+  if (!range) return nullptr;
+  m_tree.Remove(range);
+  Split(range, bytes);
+  return range;
+}
+
+void paRangeAllocator::Split(paFreeRange* range, uint64_t bytes) {
+  const uint64_t rest = range->size - bytes;
+  if (rest < m_minRemainder) {
+    range->Next()->link &= ~kPreviousFreeBit;
+  } else {
+    range->size = bytes;
+    auto* remainder = static_cast<paFreeRange*>(range->Next());
+    remainder->size = rest;
+    remainder->link = kRangeFreeBit | bytes;
+    remainder->third = 0;
+    remainder->sentinel = 0;
+    remainder->magic = 0;
+    m_tree.Insert(remainder);
+    remainder->Next()->SetPreviousSize(rest);
+  }
+  range->link &= ~kRangeFreeBit;
+}
+
+paRangeHeader* paRangeAllocator::Free(paRangeHeader* range) {
+  range->magic = 0;
+  range->sentinel = 0;
+  range->third = 0;
+  if (range->IsPreviousFree()) {
+    auto* previous = static_cast<paFreeRange*>(range->Previous());
+    m_tree.Remove(previous);
+    previous->size += range->size;
+    range = previous;
+  } else {
+    range->link |= kRangeFreeBit;
+  }
+
+  paRangeHeader* next = range->Next();
+  if (next->IsFree()) {
+    m_tree.Remove(static_cast<paFreeRange*>(next));
+    range->size += next->size;
+    next = range->Next();
+  }
+  next->link = (next->link & ~kPreviousSizeMask) | kPreviousFreeBit | range->size;
+
+  if (m_returnWholeAreas && next->IsSentinel() && next->third == range->size) return range;
+  m_tree.Insert(static_cast<paFreeRange*>(range));
+  return nullptr;
+}

@@ -1,0 +1,3 @@
+#include "engine/app/entry.h"
+
+int main() { return WinMain(); }

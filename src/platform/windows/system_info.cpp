@@ -1,0 +1,18 @@
+#include "platform/windows/system_info.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+namespace platform {
+
+int32_t GetProcessorCount() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int32_t>(online) : 1;
+}
+
+}  // namespace platform
