@@ -56,6 +56,8 @@ class paHeap {
   int32_t GetSizeClassCount() const { return m_sizeClassCount; }
   const paSegmentCache& GetSegmentCache() const { return m_segmentCache; }
   const paByteCounter& LargeBytes() const { return m_largeBytes; }
+  // The medium-block allocator, for diagnostics (walk its tree under its lock).
+  paRangeAllocator& GetMediumAllocator() { return m_medium; }
   uint32_t GetFlags() const { return m_flags; }
 
  private:

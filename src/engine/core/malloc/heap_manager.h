@@ -60,6 +60,9 @@ class paHeapManager {
   uint64_t GetTopFreeBytes();
   uintptr_t GetTopSentinelAddress() const { return m_topSentinel.load(std::memory_order_relaxed); }
   int32_t GetFreeSegmentCount() const { return m_freeSegmentCount; }
+  // The large-block allocator, for diagnostics (walk its tree under the lock).
+  paRangeAllocator& GetLargeAllocator() { return m_large; }
+  paSpinLock& GetLock() { return m_lock; }
 
   // For the heaps and their segment caches; each takes the manager lock.
   void* TakeSegment(paHeap* heap);
