@@ -6,6 +6,7 @@
 #include "engine/core/fatal_error.h"
 #include "platform/windows/virtual_memory.h"
 
+#if !defined(DECIDER_SANITIZE)
 namespace {
 
 constexpr uintptr_t kFirstAddress = 0x40000020000;
@@ -24,6 +25,7 @@ bool CrossesTwoGiBBoundary(uintptr_t start, uintptr_t size) {
 uintptr_t NextFourGiBBoundary(uintptr_t address) { return (address / k4GiB + 1) * k4GiB; }
 
 }  // namespace
+#endif
 
 void* paReserveVirtualMemory(size_t size) {
   const uintptr_t bytes = (size + platform::kAllocationGranularity - 1) /
