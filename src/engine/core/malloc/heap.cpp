@@ -122,11 +122,14 @@ void* paHeap::Alloc(size_t size, size_t alignment) {
   const size_t bytes = size < 4 ? 4 : size;
   const size_t requested = alignment ? alignment : 16;
   const size_t classAlignment = requested < 4 ? 4 : requested;
+  // Alignments are powers of two, so masks stand in for the divisions.
+  const size_t alignmentMask = classAlignment - 1;
   if (bytes <= kMaxSmallSize && classAlignment <= kMaxSmallAlignment) {
     // The smallest class at least this size whose alignment suffices.
-    for (size_t rounded = RoundUp(bytes, classAlignment); rounded <= kMaxSmallSize; rounded += classAlignment) {
+    for (size_t rounded = (bytes + alignmentMask) & ~alignmentMask; rounded <= kMaxSmallSize;
+         rounded += classAlignment) {
       paSizeClass* sizeClass = m_classLookup[rounded / 4 - 1];
-      if (static_cast<size_t>(sizeClass->GetAlignment()) % classAlignment == 0) return AllocSmall(sizeClass, bytes);
+      if ((static_cast<size_t>(sizeClass->GetAlignment()) & alignmentMask) == 0) return AllocSmall(sizeClass, bytes);
     }
   }
   return AllocHeaded(bytes, requested);

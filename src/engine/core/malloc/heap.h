@@ -36,7 +36,8 @@ class paHeap {
   virtual void Sync();
   virtual void AddSizeClass(int32_t size);
 
-  // A block of at least `size` bytes aligned to `alignment` (0 means 16).
+  // A block of at least `size` bytes aligned to `alignment`, a power of two
+  // (0 means 16).
   // Null only when the installed out-of-memory handler returns.
   void* Alloc(size_t size, size_t alignment = 0);
 
