@@ -4,6 +4,7 @@
 #include "engine/app/job_worker_count.h"
 #include "engine/core/malloc/heap_manager.h"
 #include "engine/core/thread.h"
+#include "engine/core/time.h"
 #include "platform/windows/system_info.h"
 
 namespace {
@@ -17,6 +18,8 @@ void RunInitThread(void*) {}
 }  // namespace
 
 int WinMain() {
+  // Before anything else reads the clock.
+  paTime::InitialiseTimeBase();
   [[maybe_unused]] const int32_t jobWorkers =
       paDecideJobWorkerCount(platform::GetProcessorCount(), nullptr);
 

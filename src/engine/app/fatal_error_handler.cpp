@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "engine/core/fatal_error.h"
+#include "engine/core/native_callstack.h"
 
 namespace {
 std::atomic<bool> g_reportsGathered{false};
@@ -24,7 +25,11 @@ void paGatherScriptCallstack() {
 void paOnFatalError(void*) {
   // Only the first caller gathers the reports; a second fatal error (on
   // another thread, or while gathering) goes straight to the end.
-  if (!g_reportsGathered.exchange(true)) paGatherScriptCallstack();
+  if (!g_reportsGathered.exchange(true)) {
+    paGatherScriptCallstack();
+    // Built and dropped: this build logs nothing and writes no crash dump.
+    [[maybe_unused]] const paNativeCallstackText native = paGetNativeCallstack();
+  }
   std::abort();
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+// The engine's text is UTF-8 in zero-terminated byte strings. These are the
+// rules every part of the engine reads and cuts such text by: bad input
+// decodes as U+FFFD and never makes a reader run past the terminating zero,
+// and copies never split a character.
+class paUtf8 {
+ public:
+  static constexpr uint32_t kReplacement = 0xFFFD;
+  // The largest value Encode writes (four bytes).
+  static constexpr uint32_t kMaxEncodable = 0x1FFFFF;
+
+  static bool IsContinuation(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
+
+  // The number of leading one bits of a byte: 0 for ASCII, 1 for a
+  // continuation byte, otherwise the sequence length its lead announces.
+  static int32_t LeadingOnes(char byte) {
+    return __builtin_clz(~(static_cast<uint32_t>(static_cast<uint8_t>(byte)) << 24) | 1u);
+  }
+
+  // Decodes the character at `cursor` and moves the cursor past it. The end
+  // of the text gives 0 and leaves the cursor on the zero. A malformed or
+  // overlong sequence, a surrogate or U+FFFE/U+FFFF gives U+FFFD; a sequence
+  // broken by another byte leaves the cursor on that byte.
+  static uint32_t DecodeNext(const char*& cursor);
+
+  // Writes the UTF-8 form of a code point (one to four bytes) and returns
+  // its length; 0 for a value above kMaxEncodable.
+  static int32_t Encode(uint32_t codePoint, char out[4]);
+
+  // Characters are the bytes that are not continuation bytes.
+  static int32_t CharacterCount(const char* text);
+
+  // Index of the first character equal to `codePoint`, -1 when the text ends
+  // first; a code point of 0 gives the number of decoded characters.
+  static int32_t FindChar(const char* text, uint32_t codePoint);
+
+  // The bytes of the first `count` characters. A lead takes along only the
+  // continuation bytes actually present, up to its announced length.
+  static int32_t ByteLength(const char* text, int32_t count);
+
+  // Copies at most `count` characters, whole characters only and at most
+  // size - 1 bytes, and zero-terminates (when size > 0). Returns the bytes
+  // copied.
+  static int32_t CopyChars(char* buffer, int32_t size, const char* text, int32_t count);
+
+  // Whether every lead byte has the continuation bytes it announces (two to
+  // seven bytes in all) and no continuation byte stands alone. Values
+  // (overlong forms, surrogates) are not checked.
+  static bool IsValid(const char* text);
+
+  // The first '&' byte outside multi-byte sequences, or null.
+  static const char* FindAmpersand(const char* text);
+
+ private:
+  // The byte length of the character starting at `text` (at least 1).
+  static int32_t CharacterBytes(const char* text);
+};
