@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+// A symmetric byte stream over one memory buffer: in write mode transfers
+// copy from the caller into the buffer, in read mode from the buffer to the
+// caller, so one routine can both build and parse a message. The first
+// transfer that does not fit clears the ok flag for good and every later
+// transfer does nothing; the owner tests IsOk once after building or parsing.
+//
+// Values are stored in the machine's byte order, without swapping.
+class paMemorySerialiser {
+ public:
+  // `buffer` may be null: transfers then only move the position.
+  paMemorySerialiser(void* buffer, uint64_t capacity, bool writeMode)
+      : m_buffer(static_cast<uint8_t*>(buffer)), m_capacity(capacity), m_writeMode(writeMode) {}
+  virtual ~paMemorySerialiser() = default;
+
+  paMemorySerialiser(const paMemorySerialiser&) = delete;
+  paMemorySerialiser& operator=(const paMemorySerialiser&) = delete;
+
+  // Moves n bytes between `bytes` and the buffer at the position in the
+  // stream's direction. When they do not all fit, moves those that do,
+  // clears ok and answers false. n = 0 answers ok without touching anything.
+  bool SerialiseBytes(void* bytes, uint64_t n);
+
+  // Writes or reads one plain value, as SerialiseBytes does with its bytes.
+  template <typename T>
+  bool Serialise(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>, "only plain values cross the stream");
+    return SerialiseBytes(&value, sizeof(T));
+  }
+
+  // Reads for streams in read mode. A value that does not fit (or a stream
+  // that has already failed) leaves ok clear; bytes not read count as zero.
+  bool ReadBool();
+  uint8_t ReadU8();
+  uint16_t ReadU16();
+  uint32_t ReadU32();
+  uint64_t ReadU64();
+
+  // Moves the position; false and unchanged when beyond the capacity.
+  bool Seek(uint64_t position);
+  // Marks the stream failed, as a transfer that does not fit does.
+  void MarkFailed() { m_ok = false; }
+
+  uint8_t* GetBuffer() const { return m_buffer; }
+  uint64_t GetCapacity() const { return m_capacity; }
+  uint64_t GetPosition() const { return m_position; }
+  uint64_t GetRemaining() const { return m_capacity - m_position; }
+  bool IsWriting() const { return m_writeMode; }
+  bool IsOk() const { return m_ok; }
+
+ private:
+  template <typename T>
+  T ReadValue() {
+    T value{};
+    SerialiseBytes(&value, sizeof(T));
+    return value;
+  }
+
+  uint8_t* m_buffer;
+  uint64_t m_capacity;
+  uint64_t m_position = 0;
+  bool m_writeMode;
+  bool m_ok = true;
+};
