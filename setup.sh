@@ -6,7 +6,10 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev libglm-dev libabsl-dev
+  libcgal-dev
+  libtbb-dev
+  libssl-dev
 )
 
 missing=()
