@@ -197,6 +197,28 @@ class paHashMap : public Storage {
     m_count = 0;
   }
 
+  // Walks the probe path from the home slot of `hash`: the first used slot
+  // whose key `matches` (found), else the first free slot; -1 when there is
+  // no table or all of it was looked at. Free slots are never offered to
+  // `matches`. Key kinds that can be looked up by something other than a
+  // stored key (a text for a name) probe through this.
+  template <typename Matches>
+  int32_t ProbeHash(uint32_t hash, const Matches& matches, bool& found) const {
+    found = false;
+    if (m_capacity <= 0) return -1;
+    const uint8_t* table = this->GetTable();
+    int32_t slot = static_cast<int32_t>(hash % static_cast<uint32_t>(m_capacity));
+    for (int32_t looked = 0; looked < m_capacity; ++looked, slot = Advance(slot)) {
+      const Key stored = ReadKey(table + SlotOffset(slot));
+      if (IsEmptyKey(stored)) return slot;
+      if (matches(stored)) {
+        found = true;
+        return slot;
+      }
+    }
+    return -1;
+  }
+
   // Empties the map and gives a heap table back.
   void FreeTableAndReset() {
     uint8_t* table = this->GetTable();
@@ -228,19 +250,8 @@ class paHashMap : public Storage {
   // Walks the probe path of `key`: its slot (found), else the first free
   // slot; -1 when there is no table or all of it was looked at.
   int32_t Probe(const Key& key, bool& found) const {
-    found = false;
-    if (m_capacity <= 0) return -1;
-    const uint8_t* table = this->GetTable();
-    int32_t slot = HomeSlot(key, m_capacity);
-    for (int32_t looked = 0; looked < m_capacity; ++looked, slot = Advance(slot)) {
-      const Key stored = ReadKey(table + SlotOffset(slot));
-      if (IsEmptyKey(stored)) return slot;
-      if (KeyTraits::Equal(stored, key)) {
-        found = true;
-        return slot;
-      }
-    }
-    return -1;
+    return ProbeHash(
+        KeyTraits::Hash(key), [&key](const Key& stored) { return KeyTraits::Equal(stored, key); }, found);
   }
 
   // The first free slot on the probe path of a key known to be absent.
