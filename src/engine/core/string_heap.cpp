@@ -113,9 +113,19 @@ paStringRecord* paStringHeap::Intern(const char* text, size_t length, bool perma
 }
 
 void paStringHeap::Release(paStringRecord* record) {
+  // While other references remain, dropping one needs no lock: the count can
+  // only reach zero under the table lock below, and interning (the only way
+  // to gain a reference without holding one) takes that lock too.
+  int32_t count = record->m_referenceCount.load(std::memory_order_relaxed);
+  while (count > 1) {
+    if (record->m_referenceCount.compare_exchange_weak(count, count - 1, std::memory_order_release,
+                                                       std::memory_order_relaxed)) {
+      return;
+    }
+  }
   std::lock_guard<std::mutex> guard(*m_lock);
   const int32_t before = record->m_referenceCount.fetch_sub(1, std::memory_order_acq_rel);
-  if (before != 1 || record->m_referenceCount.load(std::memory_order_acquire) != 0) return;
+  if (before != 1) return;
   if (record->IsPermanent()) return;
   *record->m_link = record->m_next;
   if (record->m_next) record->m_next->m_link = record->m_link;
