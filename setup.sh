@@ -10,6 +10,7 @@ packages=(
   libcgal-dev
   libtbb-dev
   libssl-dev
+  libluajit-5.1-dev
 )
 
 missing=()
