@@ -47,9 +47,13 @@ void* paScope::Bump(size_t length, size_t alignment) {
   for (;;) {
     paScopeView& view = *m_currentView;
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(view.cursor) + alignment - 1) & ~(alignment - 1);
-    if (aligned <= reinterpret_cast<uintptr_t>(view.end)) MoveCursor(view, reinterpret_cast<uint8_t*>(aligned));
+    // An aligned start past the end means no room here, even when the
+    // unaligned cursor would still fit the length: that block would not be
+    // aligned.
+    const bool alignedFits = aligned <= reinterpret_cast<uintptr_t>(view.end);
+    if (alignedFits) MoveCursor(view, reinterpret_cast<uint8_t*>(aligned));
     // Compared as the room left, so that a huge length cannot wrap.
-    if (length <= static_cast<size_t>(view.end - view.cursor)) {
+    if (alignedFits && length <= static_cast<size_t>(view.end - view.cursor)) {
       uint8_t* const block = view.cursor;
       MoveCursor(view, block + length);
       return block;

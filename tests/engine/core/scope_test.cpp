@@ -195,3 +195,16 @@ TEST(Scope, ChunksGoBackToTheGlobalHeap) {
   }
   EXPECT_EQ(GlobalLargeBytes(), baseline);
 }
+
+// With fewer bytes left than the alignment step, an aligned request must take
+// a chunk rather than the unaligned cursor, whatever the buffer's address.
+TEST(Scope, AnAlignmentPastTheEndTakesAChunkEvenWhenTheLengthWouldFit) {
+  alignas(256) uint8_t storage[256 + sizeof(paScopeView)];
+  // A 64-byte buffer that starts 8 bytes past a 128-byte boundary.
+  auto* view = reinterpret_cast<paScopeView*>(storage + 8 + 64);
+  paScope scope(view, 64, paScope::kLocalName);
+  ASSERT_EQ(reinterpret_cast<uintptr_t>(view->start) % 128, 8u);
+  void* block = scope.Alloc(24, 128);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 128, 0u);
+  EXPECT_NE(scope.GetNewestChunk(), nullptr) << "no aligned room in the buffer";
+}
