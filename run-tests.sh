@@ -2,7 +2,10 @@
 # Installs what is missing, builds, and runs every test.
 #   ./run-tests.sh              the normal build (build/)
 #   ./run-tests.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)
-#   ./run-tests.sh --all        both, one after the other (what CI runs)
+#   ./run-tests.sh --fuzz       the libFuzzer targets under clang (build-fuzz/), each run
+#                               for DECIDER_FUZZ_SECONDS (default 60) over a copy of its
+#                               seed corpus; any crash fails
+#   ./run-tests.sh --all        the sanitizer tests, the fuzzers, then the normal tests (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
@@ -15,9 +18,34 @@ run() {
   ctest --test-dir "$folder" --output-on-failure -j "$jobs"
 }
 
+# Builds the fuzz targets with clang, the sanitizers and libFuzzer, then runs
+# each over a scratch copy of its seed corpus (new inputs stay out of the
+# source tree). Crash inputs are kept in build-fuzz/crashes/.
+fuzz() {
+  local options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDECIDER_FUZZ=ON -DDECIDER_SANITIZE=ON
+    -DDECIDER_BUILD_TESTS=OFF -DDECIDER_BUILD_BENCH=OFF)
+  if [ "${CI:-}" = "true" ] || [ "${DECIDER_WERROR:-}" = "1" ]; then
+    options+=(-DDECIDER_WERROR=ON)
+  fi
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${options[@]}" >/dev/null
+  local seconds="${DECIDER_FUZZ_SECONDS:-60}"
+  local target
+  for target in blob; do
+    cmake --build build-fuzz --target "${target}_fuzz"
+    local corpus="build-fuzz/corpus/$target"
+    rm -rf "$corpus"
+    mkdir -p "$corpus" build-fuzz/crashes
+    cp fuzz/corpus/"$target"/* "$corpus"/
+    echo "fuzz: ${target}_fuzz for ${seconds} s"
+    "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix=build-fuzz/crashes/ "$corpus"
+  done
+}
+
 case "${1:-}" in
-  --all) run; run --sanitize ;;
+  --all) run --sanitize; fuzz; run ;;  # the normal tests last: their summary closes the output
   --sanitize) run --sanitize ;;
+  --fuzz) fuzz ;;
   "") run ;;
-  *) echo "usage: $0 [--sanitize|--all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--sanitize|--fuzz|--all]" >&2; exit 2 ;;
 esac

@@ -11,6 +11,8 @@ packages=(
   libtbb-dev
   libssl-dev
   libluajit-5.1-dev
+  clang
+  libclang-rt-14-dev
 )
 
 missing=()
