@@ -65,19 +65,6 @@ paSpeedProfile BisectCruiseSpeed(float length, float speed0, float speed1, paTim
   return profile;
 }
 
-// Unit direction a turned towards unit direction b by the fraction t of the
-// angle between them; a negative t turns the long way round by |t| (an exact
-// match turns a whole circle). The ground-plane rule of paVec2::RotateTowards.
-paVec2& RotateTowards(paVec2& out, float t, const paVec2& a, const paVec2& b) {
-  float angle = std::acos(std::clamp(a.Dot(b), -1.0f, 1.0f));
-  if (t < 0.0f) angle = angle == 0.0f ? -kTwoPi : kTwoPi - angle;
-  const float turn = a.Cross(b) >= 0.0f ? angle * t : -angle * t;
-  const float c = std::cos(turn);
-  const float s = std::sin(turn);
-  out = {a.x * c - a.y * s, a.x * s + a.y * c};
-  return out;
-}
-
 }  // namespace
 
 void CMagicSpline::PickTangents(paVec2& startTangent, paVec2& endTangent) const {
@@ -225,7 +212,7 @@ bool CMagicSpline::Evaluate(paTime time, paPositionAndFacing& out, paVec2* veloc
 
   float speed = 0.0f;
   PositionAtDistance(out.m_position, DistanceAt(elapsed, speed));
-  RotateTowards(out.m_facing, m_turnLongWay ? -fraction : fraction, m_startFacing, m_endFacing);
+  paVec2::RotateTowards(out.m_facing, m_turnLongWay ? -fraction : fraction, m_startFacing, m_endFacing);
   if (velocity) VelocityAt(*velocity, time, out.m_position, speed, fraction);
   return true;
 }
