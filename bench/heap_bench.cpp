@@ -25,6 +25,7 @@
 
 #include "engine/core/malloc/heap.h"
 #include "engine/core/malloc/heap_manager.h"
+#include "support/comparison_report.h"
 
 namespace {
 
@@ -285,56 +286,21 @@ void RegisterFamily(const char* family, BenchmarkFunction engine, BenchmarkFunct
 }
 
 // Prints as usual and keeps each run's nanoseconds per op.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  explicit CollectingReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      auto counter = run.counters.find("per_op");
-      if (counter == run.counters.end()) continue;
-      m_nsPerOp[run.run_name.function_name] = counter->second.value * 1e9;
-    }
-  }
-
-  // -1 when the run is missing (filtered out or failed).
-  double NsPerOp(const std::string& family, const char* allocator) const {
-    auto found = m_nsPerOp.find(family + "/" + allocator);
-    return found == m_nsPerOp.end() ? -1.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> m_nsPerOp;
-};
-
-void PrintSummary(const CollectingReporter& reporter) {
+void PrintSummary(const bench::CollectingReporter& reporter) {
   std::printf("\n%-20s %10s %10s %10s %14s %17s\n", "ns per op", "engine", "glibc", "mimalloc",
               "engine/glibc", "engine/mimalloc");
   for (const std::string& family : Families()) {
-    const double engine = reporter.NsPerOp(family, EngineHeap::kName);
-    const double glibc = reporter.NsPerOp(family, GlibcMalloc::kName);
-    const double mimalloc = reporter.NsPerOp(family, MiMalloc::kName);
+    const double engine = reporter.Get(family + "/" + EngineHeap::kName);
+    const double glibc = reporter.Get(family + "/" + GlibcMalloc::kName);
+    const double mimalloc = reporter.Get(family + "/" + MiMalloc::kName);
     if (engine < 0 && glibc < 0 && mimalloc < 0) continue;
     std::printf("%-20s", family.c_str());
-    for (double ns : {engine, glibc, mimalloc}) {
-      if (ns > 0) {
-        std::printf(" %10.2f", ns);
-      } else {
-        std::printf(" %10s", "-");
-      }
-    }
-    if (engine > 0 && glibc > 0) {
-      std::printf(" %14.2f", engine / glibc);
-    } else {
-      std::printf(" %14s", "-");
-    }
-    if (engine > 0 && mimalloc > 0) {
-      std::printf(" %17.2f\n", engine / mimalloc);
-    } else {
-      std::printf(" %17s\n", "-");
-    }
+    bench::PrintCell(engine, 10);
+    bench::PrintCell(glibc, 10);
+    bench::PrintCell(mimalloc, 10);
+    bench::PrintCell(bench::Ratio(engine, glibc), 14);
+    bench::PrintCell(bench::Ratio(engine, mimalloc), 17);
+    std::printf("\n");
   }
 }
 
@@ -371,10 +337,8 @@ int main(int argc, char** argv) {
   RegisterFamily("cross_thread_free",
                  CrossThreadFree<EngineHeap>, CrossThreadFree<GlibcMalloc>, CrossThreadFree<MiMalloc>);
 
-  CollectingReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                    : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::CollectingReporter reporter("per_op", 1e9);
+  bench::RunBenchmarks(reporter);
   PrintSummary(reporter);
-  benchmark::Shutdown();
   return 0;
 }

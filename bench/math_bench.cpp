@@ -25,6 +25,7 @@
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/quat.h"
 #include "engine/core/math/vec_kernels.h"
+#include "support/comparison_report.h"
 
 namespace {
 
@@ -293,49 +294,16 @@ const Family kFamilies[] = {
     {"quat_slerp", "glm", EngineSlerp, GlmSlerp},
 };
 
-// Prints as usual and keeps each run's nanoseconds per op.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  explicit CollectingReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      auto counter = run.counters.find("per_op");
-      if (counter == run.counters.end()) continue;
-      m_nsPerOp[run.run_name.function_name] = counter->second.value * 1e9;
-    }
-  }
-
-  // -1 when the run is missing (filtered out or failed).
-  double NsPerOp(const std::string& name) const {
-    auto found = m_nsPerOp.find(name);
-    return found == m_nsPerOp.end() ? -1.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> m_nsPerOp;
-};
-
-void PrintCell(double value, const char* format) {
-  if (value >= 0) {
-    std::printf(format, value);
-  } else {
-    std::printf(" %10s", "-");
-  }
-}
-
-void PrintSummary(const CollectingReporter& reporter, const Errors& sinCos, const Errors& atan2) {
+void PrintSummary(const bench::CollectingReporter& reporter, const Errors& sinCos, const Errors& atan2) {
   std::printf("\n%-14s %6s %10s %10s %10s %14s %14s\n", "ns per op", "peer", "engine", "peer", "ratio",
               "max err engine", "max err peer");
   for (const Family& family : kFamilies) {
-    const double engine = reporter.NsPerOp(std::string(family.name) + "/engine");
-    const double peer = reporter.NsPerOp(std::string(family.name) + "/" + family.peer);
+    const double engine = reporter.Get(std::string(family.name) + "/engine");
+    const double peer = reporter.Get(std::string(family.name) + "/" + family.peer);
     std::printf("%-14s %6s", family.name, family.peer);
-    PrintCell(engine, " %10.2f");
-    PrintCell(peer, " %10.2f");
-    PrintCell(engine > 0 && peer > 0 ? engine / peer : -1.0, " %10.2f");
+    bench::PrintCell(engine, 10);
+    bench::PrintCell(peer, 10);
+    bench::PrintCell(bench::Ratio(engine, peer), 10);
     const Errors* errors = family.engine == EngineSinCos ? &sinCos : family.engine == EngineAtan2 ? &atan2 : nullptr;
     if (errors) std::printf(" %14.2e %14.2e", errors->engine, errors->peer);
     std::printf("\n");
@@ -362,10 +330,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string(family.name) + "/" + family.peer).c_str(), family.other)->MinTime(0.2);
   }
 
-  CollectingReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                    : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::CollectingReporter reporter("per_op", 1e9);
+  bench::RunBenchmarks(reporter);
   PrintSummary(reporter, sinCos, atan2);
-  benchmark::Shutdown();
   return 0;
 }

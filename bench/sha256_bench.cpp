@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/sha256.h"
+#include "support/comparison_report.h"
 
 namespace {
 
@@ -63,52 +64,19 @@ void OpenSslSha256(benchmark::State& state, size_t bytes) {
 }
 
 // Prints as usual and keeps each run's bytes per second.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  explicit CollectingReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      auto counter = run.counters.find("bytes_per_second");
-      if (counter == run.counters.end()) continue;
-      m_bytesPerSecond[run.run_name.function_name] = counter->second.value;
-    }
-  }
-
-  // MB/s (10^6 bytes), -1 when the run is missing.
-  double MegabytesPerSecond(const char* implementation, const char* size) const {
-    auto found = m_bytesPerSecond.find(std::string("sha256/") + implementation + "/" + size);
-    return found == m_bytesPerSecond.end() ? -1.0 : found->second / 1e6;
-  }
-
- private:
-  std::map<std::string, double> m_bytesPerSecond;
-};
-
-void PrintSummary(const CollectingReporter& reporter) {
+void PrintSummary(const bench::CollectingReporter& reporter) {
   std::printf("\n%-8s %14s %14s %16s\n", "message", "engine MB/s", "OpenSSL MB/s", "engine/OpenSSL");
   for (const Size& size : kSizes) {
-    const double engine = reporter.MegabytesPerSecond(kEngine, size.label);
-    const double openssl = reporter.MegabytesPerSecond(kOpenSsl, size.label);
+    // Bytes per second, shown as MB/s (10^6 bytes).
+    const double engine = reporter.Get(std::string("sha256/") + kEngine + "/" + size.label) / 1e6;
+    const double openssl = reporter.Get(std::string("sha256/") + kOpenSsl + "/" + size.label) / 1e6;
     if (engine < 0 && openssl < 0) continue;
     std::printf("%-8s", size.label);
-    for (double value : {engine, openssl}) {
-      if (value > 0) {
-        std::printf(" %14.1f", value);
-      } else {
-        std::printf(" %14s", "-");
-      }
-    }
-    if (engine > 0 && openssl > 0) {
-      std::printf(" %16.2f\n", engine / openssl);
-    } else {
-      std::printf(" %16s\n", "-");
-    }
+    bench::PrintCell(engine, 14, "%.1f");
+    bench::PrintCell(openssl, 14, "%.1f");
+    bench::PrintCell(bench::Ratio(engine, openssl), 16);
+    std::printf("\n");
   }
-  std::printf("(goal: engine/OpenSSL of at least 0.50; SHA instructions %s)\n",
-              paSha256Kernel::HasShaInstructions() ? "in use" : "not available");
 }
 
 }  // namespace
@@ -128,10 +96,8 @@ int main(int argc, char** argv) {
         ->MinTime(0.2);
   }
 
-  CollectingReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                    : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::CollectingReporter reporter("bytes_per_second", 1.0);
+  bench::RunBenchmarks(reporter);
   PrintSummary(reporter);
-  benchmark::Shutdown();
   return 0;
 }

@@ -36,6 +36,7 @@
 #include "engine/core/dict.h"
 #include "engine/core/name_hash_map.h"
 #include "engine/core/string.h"
+#include "support/comparison_report.h"
 
 namespace {
 
@@ -459,59 +460,19 @@ void RegisterAll(const Workload* w, const char* size) {
 }
 
 // Prints as usual and keeps each run's nanoseconds per op.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  explicit CollectingReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      auto counter = run.counters.find("per_op");
-      if (counter == run.counters.end()) continue;
-      m_nsPerOp[run.run_name.function_name] = counter->second.value * 1e9;
-    }
-  }
-
-  // -1 when the run is missing (filtered out, failed or not registered).
-  double NsPerOp(const std::string& family, const char* peer) const {
-    auto found = m_nsPerOp.find(family + "/" + peer);
-    return found == m_nsPerOp.end() ? -1.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> m_nsPerOp;
-};
-
-void PrintCell(double ns) {
-  if (ns > 0) {
-    std::printf(" %9.2f", ns);
-  } else {
-    std::printf(" %9s", "-");
-  }
-}
-
-void PrintRatio(double numerator, double denominator) {
-  if (numerator > 0 && denominator > 0) {
-    std::printf(" %12.2f", numerator / denominator);
-  } else {
-    std::printf(" %12s", "-");
-  }
-}
-
-void PrintSummary(const CollectingReporter& reporter) {
+void PrintSummary(const bench::CollectingReporter& reporter) {
   std::printf("\n%-22s %9s %9s %9s %12s %12s\n", "ns per op", kEngine, kStd, kAbsl, "engine/std", "engine/absl");
   for (const std::string& family : Families()) {
-    const double engine = reporter.NsPerOp(family, kEngine);
-    const double standard = reporter.NsPerOp(family, kStd);
-    const double abseil = reporter.NsPerOp(family, kAbsl);
+    const double engine = reporter.Get(family + "/" + kEngine);
+    const double standard = reporter.Get(family + "/" + kStd);
+    const double abseil = reporter.Get(family + "/" + kAbsl);
     if (engine < 0 && standard < 0 && abseil < 0) continue;
     std::printf("%-22s", family.c_str());
-    PrintCell(engine);
-    PrintCell(standard);
-    PrintCell(abseil);
-    PrintRatio(engine, standard);
-    PrintRatio(engine, abseil);
+    bench::PrintCell(engine, 9);
+    bench::PrintCell(standard, 9);
+    bench::PrintCell(abseil, 9);
+    bench::PrintCell(bench::Ratio(engine, standard), 12);
+    bench::PrintCell(bench::Ratio(engine, abseil), 12);
     std::printf("\n");
   }
 }
@@ -529,10 +490,8 @@ int main(int argc, char** argv) {
   RegisterAll(&small, "1k");
   RegisterAll(&large, "64k");
 
-  CollectingReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                    : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::CollectingReporter reporter("per_op", 1e9);
+  bench::RunBenchmarks(reporter);
   PrintSummary(reporter);
-  benchmark::Shutdown();
   return 0;
 }
