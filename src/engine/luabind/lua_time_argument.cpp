@@ -1,0 +1,42 @@
+#include "engine/luabind/lua_time_argument.h"
+
+#include <cstring>
+#include <lua.hpp>
+
+#include "engine/luabind/lua_class_record.h"
+
+namespace {
+
+paLuaClassRecord* s_timeRecord = nullptr;
+
+}  // namespace
+
+namespace paLua {
+
+void SetTimeClassRecord(paLuaClassRecord* record) { s_timeRecord = record; }
+paLuaClassRecord* GetTimeClassRecord() { return s_timeRecord; }
+
+void ToTime(lua_State* state, int index, paTime& out) {
+  if (lua_isnumber(state, index)) {
+    out = paTime::FromSecondsDouble(lua_tonumber(state, index));
+    return;
+  }
+  if (!s_timeRecord) {
+    luaL_typerror(state, index, "Time");
+    return;
+  }
+  int64_t microseconds;
+  memcpy(&microseconds, CheckObject(state, s_timeRecord, index), sizeof(microseconds));
+  out = paTime::FromMicroseconds(microseconds);
+}
+
+void ToOptionalTime(lua_State* state, int index, paLuaOptional<paTime>& out) {
+  if (lua_isnoneornil(state, index)) {
+    out = paLuaOptional<paTime>();
+    return;
+  }
+  ToTime(state, index, out.m_value);
+  out.m_present = true;
+}
+
+}  // namespace paLua
