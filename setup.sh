@@ -11,6 +11,7 @@ packages=(
   libtbb-dev
   libssl-dev
   libluajit-5.1-dev
+  libcjson-dev libjsoncpp-dev
   clang
   libclang-rt-14-dev
 )
