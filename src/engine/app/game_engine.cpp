@@ -1,6 +1,7 @@
 #include "engine/app/game_engine.h"
 
 #include "engine/app/fatal_error_handler.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/malloc/heap_manager.h"
 #include "platform/windows/thread.h"
 
@@ -15,6 +16,8 @@ paGameEngine::~paGameEngine() {
 bool paGameEngine::Initialise() {
   paInstallFatalErrorHandlers();
   m_mainThreadId.store(platform::GetCurrentThreadId(), std::memory_order_release);
+  // The job pool's waits compare against it.
+  paSetMainThreadId(m_mainThreadId.load(std::memory_order_relaxed));
   paHeapManager::Get().SetOutOfMemoryHandler(this);
   return true;
 }

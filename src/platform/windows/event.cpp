@@ -1,20 +1,18 @@
 #include "platform/windows/event.h"
 
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <ctime>
 #include <mutex>
 
-#include <sched.h>
-
 // Each waiting thread owns one wake word on its stack and links a node into
-// the waiter list of every event it waits on. A signal sets the word of a
-// waiter and wakes it through a futex; the waiter then looks at its events in
-// order under their locks and takes the first that is signalled. A waiter
+// the waiter list of every event it waits on. A signal marks the word of a
+// waiter (and wakes it through a futex when it sleeps); the waiter then looks
+// at its events in order and takes the first that is signalled. A waiter
 // that leaves an event which is still signalled passes the wake on to another
 // waiter of that event, so that a signal is never spent on a thread that was
 // satisfied by a different event.
@@ -22,9 +20,13 @@ namespace platform {
 
 namespace {
 
+// The states of a waiter's word.
+constexpr uint32_t kLooking = 0;    // awake, about to look at its events
+constexpr uint32_t kSignalled = 1;  // a signal asked it to look again
+constexpr uint32_t kSleeping = 2;   // asleep on the futex
+
 struct Waiter {
-  // 0 while asleep or about to look; 1 once a signal asked it to look again.
-  std::atomic<uint32_t> word{0};
+  std::atomic<uint32_t> word{kLooking};
 };
 
 struct WaitNode {
@@ -39,7 +41,8 @@ int64_t NowNanoseconds() {
   return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Sleeps while the word is 0, for at most `nanoseconds` (negative: no limit).
+// Sleeps while the word is kSleeping, for at most `nanoseconds` (negative:
+// no limit).
 void FutexWait(std::atomic<uint32_t>& word, int64_t nanoseconds) {
   timespec limit;
   timespec* limitPointer = nullptr;
@@ -48,32 +51,32 @@ void FutexWait(std::atomic<uint32_t>& word, int64_t nanoseconds) {
     limit.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
     limitPointer = &limit;
   }
-  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, 0u, limitPointer, nullptr, 0);
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, kSleeping, limitPointer, nullptr, 0);
 }
 
-void FutexWakeOne(std::atomic<uint32_t>& word) {
-  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+// May reach a word whose waiter has already left (its wait ended for another
+// reason): a wake of a private futex reads nothing, and at worst a later wait
+// at the same address wakes once for nothing and looks again.
+void FutexWakeOne(std::atomic<uint32_t>* word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
-// Called with the event's lock held, so the waiter cannot leave (and its
-// stack word cannot go away) before the wake is done.
-void Wake(Waiter* waiter) {
-  waiter->word.store(1, std::memory_order_seq_cst);
-  FutexWakeOne(waiter->word);
+// Marks the waiter; answers its word when it sleeps and needs the system's
+// wake, which the caller gives after dropping the event's lock.
+std::atomic<uint32_t>* Mark(Waiter* waiter) {
+  return waiter->word.exchange(kSignalled, std::memory_order_seq_cst) == kSleeping ? &waiter->word : nullptr;
 }
-
-}  // namespace
 
 // Guards a waiter list for a handful of pointer moves: spinning is cheaper
-// than a sleeping mutex, whose contended path would put the signalling
-// thread to sleep in the kernel.
+// than a sleeping mutex, whose contended path would put the signalling thread
+// to sleep in the kernel. No system call is made while it is held.
 class SpinLock {
  public:
   void lock() {
-    for (int spins = 0; m_held.exchange(true, std::memory_order_acquire); ++spins) {
+    for (int spins = 0; m_held.exchange(true, std::memory_order_acquire);) {
       while (m_held.load(std::memory_order_relaxed)) {
-        if (++spins > 64) {
-          sched_yield();
+        if (++spins > 1024) {
+          sched_yield();  // the holder has lost its processor
         } else {
 #if defined(__x86_64__) || defined(__i386__)
           __builtin_ia32_pause();
@@ -87,6 +90,8 @@ class SpinLock {
  private:
   std::atomic<bool> m_held{false};
 };
+
+}  // namespace
 
 struct Event {
   SpinLock lock;
@@ -130,18 +135,19 @@ struct Event {
     waiterCount.fetch_sub(1, std::memory_order_seq_cst);
   }
 
-  // With the lock held: an auto-reset event wakes the first waiter not yet
-  // asked to look; a manual-reset event wakes them all. A waiter already
-  // asked will look at this event after this signal anyway.
-  void WakeWaiters() {
+  // With the lock held: an auto-reset event marks the first waiter not yet
+  // asked to look (one already asked looks at this event after this signal
+  // anyway) and answers the word to wake once the lock is dropped; a
+  // manual-reset event (rare: a quit signal) wakes every waiter at once.
+  std::atomic<uint32_t>* WakeWaiters() {
     for (WaitNode* node = head; node; node = node->next) {
       if (manualReset) {
-        Wake(node->waiter);
-      } else if (node->waiter->word.load(std::memory_order_seq_cst) == 0) {
-        Wake(node->waiter);
-        return;
+        if (std::atomic<uint32_t>* word = Mark(node->waiter)) FutexWakeOne(word);
+      } else if (node->waiter->word.load(std::memory_order_seq_cst) != kSignalled) {
+        return Mark(node->waiter);
       }
     }
+    return nullptr;
   }
 
   // Takes the signal when there is one; needs no lock.
@@ -157,15 +163,17 @@ namespace {
 
 // Removes the node; a signal still standing goes on to another waiter.
 void Leave(Event* event, WaitNode* node) {
-  std::lock_guard<SpinLock> guard(event->lock);
-  event->Unlink(node);
-  if (event->signalled.load(std::memory_order_seq_cst)) event->WakeWaiters();
+  std::atomic<uint32_t>* wake = nullptr;
+  {
+    std::lock_guard<SpinLock> guard(event->lock);
+    event->Unlink(node);
+    if (event->signalled.load(std::memory_order_seq_cst)) wake = event->WakeWaiters();
+  }
+  if (wake) FutexWakeOne(wake);
 }
 
-void LeaveAllBut(const EventHandle* events, WaitNode* nodes, uint32_t count, uint32_t keep) {
-  for (uint32_t i = 0; i < count; ++i) {
-    if (i != keep) Leave(events[i], &nodes[i]);
-  }
+void LeaveAll(const EventHandle* events, WaitNode* nodes, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) Leave(events[i], &nodes[i]);
 }
 
 }  // namespace
@@ -178,9 +186,13 @@ bool SetEvent(EventHandle event) {
   if (!event) return false;
   event->signalled.store(true, std::memory_order_seq_cst);
   if (event->waiterCount.load(std::memory_order_seq_cst) == 0) return true;
-  std::lock_guard<SpinLock> guard(event->lock);
-  // Taken meanwhile: nobody needs waking for it.
-  if (event->signalled.load(std::memory_order_seq_cst)) event->WakeWaiters();
+  std::atomic<uint32_t>* wake = nullptr;
+  {
+    std::lock_guard<SpinLock> guard(event->lock);
+    // Taken meanwhile: nobody needs waking for it.
+    if (event->signalled.load(std::memory_order_seq_cst)) wake = event->WakeWaiters();
+  }
+  if (wake) FutexWakeOne(wake);
   return true;
 }
 
@@ -212,42 +224,37 @@ uint32_t WaitForAnyEvent(const EventHandle* events, uint32_t count, uint32_t tim
   Waiter waiter;
   WaitNode nodes[kMaxWaitEvents];
 
-  // Joins each event's waiters, then takes a signal that arrived meanwhile
-  // (linked first, so that a signal sent from now on finds the waiter).
+  // Joins every event's waiters first, so that a signal sent from now on
+  // finds the waiter; the looks below catch the ones sent before.
   for (uint32_t i = 0; i < count; ++i) {
-    Event* event = events[i];
-    std::unique_lock<SpinLock> guard(event->lock);
+    std::lock_guard<SpinLock> guard(events[i]->lock);
     nodes[i].waiter = &waiter;
-    event->Link(&nodes[i]);
-    if (event->TryTake()) {
-      event->Unlink(&nodes[i]);
-      guard.unlock();
-      for (uint32_t j = 0; j < i; ++j) Leave(events[j], &nodes[j]);
-      return kWaitObject0 + i;
-    }
+    events[i]->Link(&nodes[i]);
   }
 
   for (;;) {
-    int64_t remaining = -1;
-    if (!forever) {
-      remaining = deadline - NowNanoseconds();
-      if (remaining < 0) remaining = 0;
-    }
-    if (remaining != 0) FutexWait(waiter.word, remaining);
-
-    // Cleared before looking: a signal that comes after the look sets it
-    // again, and the next sleep returns at once.
-    waiter.word.store(0, std::memory_order_seq_cst);
     for (uint32_t i = 0; i < count; ++i) {
       if (events[i]->TryTake()) {
-        LeaveAllBut(events, nodes, count, count);
+        LeaveAll(events, nodes, count);
         return kWaitObject0 + i;
       }
     }
-    if (!forever && NowNanoseconds() >= deadline) {
-      LeaveAllBut(events, nodes, count, count);
-      return kWaitTimeout;
+    int64_t remaining = -1;
+    if (!forever) {
+      remaining = deadline - NowNanoseconds();
+      if (remaining <= 0) {
+        LeaveAll(events, nodes, count);
+        return kWaitTimeout;
+      }
     }
+    // Sleeps only when no signal asked it to look again since the last look.
+    uint32_t expected = kLooking;
+    if (waiter.word.compare_exchange_strong(expected, kSleeping, std::memory_order_seq_cst)) {
+      FutexWait(waiter.word, remaining);
+    }
+    // Cleared before looking: a signal that comes after the look marks it
+    // again, and the next sleep does not begin.
+    waiter.word.store(kLooking, std::memory_order_seq_cst);
   }
 }
 
