@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/math/geometric_tests_2d.h"
 #include "engine/core/math/segment2d.h"
 
 namespace {
@@ -85,19 +86,5 @@ int32_t CConvex2D::GetChord(paVec2 out[2], const paVec2& point, const paVec2& di
 }
 
 paVec2& CConvex2D::ClosestPointToPoint(paVec2& out, const paVec2& p) const {
-  const int32_t n = m_points.GetCount();
-  paVec2 best = {0.0f, 0.0f};
-  float bestSquared = 3.4028235e38f;
-  for (int32_t i = 0; i < n; ++i) {
-    const paVec2& a = m_points[i];
-    const paVec2& b = m_points[(i + 1) % n];
-    const paVec2 c = a + (b - a) * paSegment2D::ClosestParam(a, b, p);
-    const float squared = (p - c).LengthSquared();
-    if (squared < bestSquared) {
-      best = c;
-      bestSquared = squared;
-    }
-  }
-  out = best;
-  return out;
+  return paClosedOutlineClosestPoint(out, m_points.GetCount() ? &m_points[0] : nullptr, m_points.GetCount(), p);
 }

@@ -119,13 +119,12 @@ float paLineSegmentDistanceToPoint(const paVec2& start, const paVec2& end, const
   return GuardedLength(p - (start + (end - start) * t));
 }
 
-paVec2& paRectangleClosestPoint(paVec2& out, const CRectangle& rect, const paVec2& p) {
-  const paVec2 corners[4] = {rect.m_min, {rect.m_max.x, rect.m_min.y}, rect.m_max, {rect.m_min.x, rect.m_max.y}};
+paVec2& paClosedOutlineClosestPoint(paVec2& out, const paVec2* corners, int32_t count, const paVec2& p) {
   paVec2 best = {0.0f, 0.0f};
   float bestSquared = 3.4028235e38f;
-  for (int32_t i = 0; i < 4; ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     const paVec2& a = corners[i];
-    const paVec2& b = corners[(i + 1) & 3];
+    const paVec2& b = corners[(i + 1) % count];
     const paVec2 c = a + (b - a) * paSegment2D::ClosestParam(a, b, p);
     const float squared = (p - c).LengthSquared();
     if (squared < bestSquared) {
@@ -135,6 +134,11 @@ paVec2& paRectangleClosestPoint(paVec2& out, const CRectangle& rect, const paVec
   }
   out = best;
   return out;
+}
+
+paVec2& paRectangleClosestPoint(paVec2& out, const CRectangle& rect, const paVec2& p) {
+  const paVec2 corners[4] = {rect.m_min, {rect.m_max.x, rect.m_min.y}, rect.m_max, {rect.m_min.x, rect.m_max.y}};
+  return paClosedOutlineClosestPoint(out, corners, 4, p);
 }
 
 float paClosestPointLineSegments(const paVec2& p1, const paVec2& q1, const paVec2& p2, const paVec2& q2, float& s,

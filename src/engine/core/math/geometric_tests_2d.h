@@ -35,6 +35,9 @@ float paLineSegmentDistanceToPoint(const paVec2& start, const paVec2& end, const
 // The point of the rectangle's outline nearest to p (also for p inside); ties
 // go to the earlier edge: bottom, right, top, left.
 paVec2& paRectangleClosestPoint(paVec2& out, const CRectangle& rect, const paVec2& p);
+// The point nearest `p` on the closed outline through `count` corners (the
+// last joined back to the first); the origin when there are no corners.
+paVec2& paClosedOutlineClosestPoint(paVec2& out, const paVec2* corners, int32_t count, const paVec2& p);
 
 // The nearest points c1 = p1 + (q1 − p1)·s and c2 = p2 + (q2 − p2)·t of two
 // segments; returns |c1 − c2|².
