@@ -1,0 +1,486 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <lua.hpp>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#include "engine/core/dict.h"
+#include "engine/core/fixed_vector.h"
+#include "engine/core/name_hash_map.h"
+#include "engine/core/string.h"
+#include "engine/core/string_dict.h"
+#include "engine/core/vector.h"
+#include "engine/luabind/lua_class_record.h"
+
+// Engine containers in Lua.
+//
+// A vector or dictionary class lets scripts read and change an engine
+// container in place: one the engine owns and pushes by reference, or one a
+// script creates by calling the class (CVector_int()) and Lua owns.
+//
+// Vectors: "count" and "asTable" (read-only), "get"/"at"(i), "iter",
+// "add"(x), "set"(i, x), "insertAt"(x, i), "clear". Positions count from 1.
+// Dictionaries: "count", "asTable", "get"(k) (nil when absent), "at"(k) (no
+// result when absent), "iter", "insert"(k, x), "clear".
+//
+// Scripts cannot reach outside a container: a position outside the elements
+// (outside 1 to count + 1 for "insertAt") raises an argument error, as does
+// the free-slot key of the integer dictionaries (-1). A full vector of fixed
+// capacity answers false to "add" and raises an error from "insertAt"; a full
+// dictionary of fixed capacity answers false to "insert" of a new key.
+//
+// The families are templates over an element's Lua face (the Element types
+// below) and the container, so that containers of other element types bind
+// the same way:
+//
+//   paLuaVectorClass<paVector<int32_t>, paLuaIntElement>::Register(state, &record, "CVector_int");
+//   paLuaDictClass<paLuaIntDictTraits<paLuaIntElement, 8>>::Register(state, &record, "CDict_intint");
+//
+// Register expects the namespace table on the stack top and leaves the stack
+// as it found it. A record registered already under the same name is left
+// alone; one registered under another name is also stored under this name.
+
+// What an element type needs: Read checks the argument and answers a value
+// that needs no destruction (a Lua error may follow it), Construct and Assign
+// store it in a raw or live element, Push gives it to Lua.
+struct paLuaIntElement {
+  using Type = int32_t;
+  using Arg = int32_t;
+  static Arg Read(lua_State* state, int index) { return static_cast<int32_t>(luaL_checkinteger(state, index)); }
+  static void Construct(void* slot, Arg value) { memcpy(slot, &value, sizeof(value)); }
+  static void Assign(Type& element, Arg value) { element = value; }
+  static void Push(lua_State* state, const Type& element) { lua_pushinteger(state, element); }
+};
+
+// Numbers are kept as singles.
+struct paLuaFloatElement {
+  using Type = float;
+  using Arg = float;
+  static Arg Read(lua_State* state, int index) { return static_cast<float>(luaL_checknumber(state, index)); }
+  static void Construct(void* slot, Arg value) { memcpy(slot, &value, sizeof(value)); }
+  static void Assign(Type& element, Arg value) { element = value; }
+  static void Push(lua_State* state, const Type& element) { lua_pushnumber(state, static_cast<lua_Number>(element)); }
+};
+
+// Strings go in interned (the element holds a reference) and come out with
+// their recorded length. The argument is the Lua string's bytes, valid while
+// it stays on the stack.
+struct paLuaStringElement {
+  using Type = paString;
+  struct Arg {
+    const char* text;
+    size_t length;
+  };
+  static Arg Read(lua_State* state, int index) {
+    Arg arg{nullptr, 0};
+    arg.text = luaL_checklstring(state, index, &arg.length);
+    return arg;
+  }
+  static paString Intern(const Arg& arg) { return paString::FromText(arg.text, arg.length); }
+  static void Construct(void* slot, const Arg& arg) { ::new (slot) paString(Intern(arg)); }
+  static void Assign(Type& element, const Arg& arg) { element = Intern(arg); }
+  static void Push(lua_State* state, const Type& element) {
+    lua_pushlstring(state, element.GetText(), static_cast<size_t>(element.GetLength()));
+  }
+};
+
+namespace paLuaContainerDetail {
+
+// The record of a closure (upvalue 1) and the container of argument 1.
+inline paLuaClassRecord* UpvalueRecord(lua_State* state) {
+  return static_cast<paLuaClassRecord*>(lua_touserdata(state, lua_upvalueindex(1)));
+}
+
+template <typename Container>
+Container* CheckSelf(lua_State* state) {
+  return static_cast<Container*>(paLua::CheckObject(state, UpvalueRecord(state), 1));
+}
+
+// A position argument as a 0-based index in [0, limit); anything else raises
+// the argument error.
+int32_t CheckPosition(lua_State* state, int index, int32_t limit);
+
+// Stores a closure over the record under `name` in the table at `table`.
+void SetMethod(lua_State* state, int table, const char* name, lua_CFunction function, paLuaClassRecord* record);
+// The same in the class table's "__propget".
+void SetGetter(lua_State* state, int table, const char* name, lua_CFunction function, paLuaClassRecord* record);
+
+// The shared start of every container registration. Answers false (stack as
+// it was) when the record is registered already; otherwise leaves the new
+// class table pushed, with "__gc", the identity "__eq", the owned-object
+// factory and the record's size, alignment and callbacks set (construct and
+// destroy from the arguments).
+bool BeginClass(lua_State* state, paLuaClassRecord* record, const char* name, int32_t size, int32_t alignment,
+                int32_t ctorArgCount, paLuaCtorConstructFunction construct, paLuaDestroyFunction destroy);
+// Stores the class table under its name in the namespace and pops it.
+void EndClass(lua_State* state, const char* name);
+
+}  // namespace paLuaContainerDetail
+
+template <typename Container, typename Element>
+class paLuaVectorClass {
+ public:
+  using Type = typename Element::Type;
+
+  static void Register(lua_State* state, paLuaClassRecord* record, const char* name) {
+    using namespace paLuaContainerDetail;
+    if (!BeginClass(state, record, name, static_cast<int32_t>(sizeof(Container)),
+                    static_cast<int32_t>(alignof(Container)), 0, Construct, Destroy)) {
+      return;
+    }
+    const int table = lua_gettop(state);
+    SetGetter(state, table, "count", CountFunction, record);
+    SetGetter(state, table, "asTable", AsTableFunction, record);
+    SetMethod(state, table, "get", GetFunction, record);
+    SetMethod(state, table, "at", GetFunction, record);
+    SetMethod(state, table, "add", AddFunction, record);
+    SetMethod(state, table, "set", SetFunction, record);
+    SetMethod(state, table, "insertAt", InsertAtFunction, record);
+    SetMethod(state, table, "clear", ClearFunction, record);
+    // "iter" hands out one shared iterator (its upvalue 2).
+    lua_pushstring(state, "iter");
+    lua_pushlightuserdata(state, record);
+    lua_pushlightuserdata(state, record);
+    lua_pushcclosure(state, NextFunction, 1);
+    lua_pushcclosure(state, IterFunction, 2);
+    lua_rawset(state, table);
+    EndClass(state, name);
+  }
+
+ private:
+  static Container* Self(lua_State* state) { return paLuaContainerDetail::CheckSelf<Container>(state); }
+
+  static void Construct(lua_State*, paLuaClassRecord*, void* storage, int, int) { ::new (storage) Container(); }
+  static void Destroy(paLuaClassRecord*, void* object) { std::destroy_at(static_cast<Container*>(object)); }
+
+  static int CountFunction(lua_State* state) {
+    lua_pushinteger(state, Self(state)->GetCount());
+    return 1;
+  }
+
+  static int AsTableFunction(lua_State* state) {
+    Container* vector = Self(state);
+    lua_createtable(state, 0, 10);
+    for (int32_t i = 0; i < vector->GetCount(); ++i) {
+      lua_pushinteger(state, i + 1);
+      Element::Push(state, vector->GetData()[i]);
+      lua_settable(state, -3);
+    }
+    return 1;
+  }
+
+  static int GetFunction(lua_State* state) {
+    Container* vector = Self(state);
+    const int32_t i = paLuaContainerDetail::CheckPosition(state, 2, vector->GetCount());
+    Element::Push(state, vector->GetData()[i]);
+    return 1;
+  }
+
+  static int SetFunction(lua_State* state) {
+    Container* vector = Self(state);
+    const int32_t i = paLuaContainerDetail::CheckPosition(state, 2, vector->GetCount());
+    const typename Element::Arg value = Element::Read(state, 3);
+    Element::Assign(vector->GetData()[i], value);
+    return 0;
+  }
+
+  static int AddFunction(lua_State* state) {
+    Container* vector = Self(state);
+    const typename Element::Arg value = Element::Read(state, 2);
+    Type* slot = vector->InsertAt(vector->GetCount());
+    if (slot) Element::Construct(slot, value);
+    lua_pushboolean(state, slot != nullptr);
+    return 1;
+  }
+
+  static int InsertAtFunction(lua_State* state) {
+    Container* vector = Self(state);
+    const typename Element::Arg value = Element::Read(state, 2);
+    const int32_t i = paLuaContainerDetail::CheckPosition(state, 3, vector->GetCount() + 1);
+    Type* slot = vector->InsertAt(i);
+    if (!slot) luaL_error(state, "the vector is full");
+    Element::Construct(slot, value);
+    return 0;
+  }
+
+  static int ClearFunction(lua_State* state) {
+    Self(state)->Clear();
+    return 0;
+  }
+
+  // (v, i) -> i + 1, element i + 1; nil past the end.
+  static int NextFunction(lua_State* state) {
+    Container* vector = Self(state);
+    const lua_Integer i = luaL_checkinteger(state, 2);
+    if (i < 0 || i >= vector->GetCount()) {
+      lua_pushnil(state);
+      return 1;
+    }
+    lua_pushinteger(state, i + 1);
+    Element::Push(state, vector->GetData()[i]);
+    return 2;
+  }
+
+  static int IterFunction(lua_State* state) {
+    Self(state);
+    lua_pushvalue(state, lua_upvalueindex(2));
+    lua_pushvalue(state, 1);
+    lua_pushinteger(state, 0);
+    return 3;
+  }
+};
+
+// Dictionary traits. A traits type names the Container, its Key and Value
+// element types and the KeyHandle a key argument becomes, and supplies
+// Construct, Destroy, Clear, MakeKey (after every argument is read), Find,
+// StoreKey (into a new slot), PushKey and IsUsable (false for a key that
+// cannot be stored).
+
+// paDict with integer keys; -1 marks free slots.
+template <typename ValueElement, int32_t SlotSize>
+struct paLuaIntDictTraits {
+  using Container = paDict;
+  using Key = paLuaIntElement;
+  using Value = ValueElement;
+  using KeyHandle = int32_t;
+  static constexpr int32_t kEmptyKey = -1;
+
+  static void Construct(void* storage) { ::new (storage) paDict(kEmptyKey, paDict::kDouble, SlotSize); }
+  static void ReleaseValues(paDict* dict) {
+    if constexpr (!std::is_trivially_destructible_v<typename Value::Type>) {
+      for (paDict::Iterator it = dict->Iterate(); it.Next();) {
+        std::destroy_at(dict->GetValue<typename Value::Type>(it.GetSlot()));
+      }
+    }
+  }
+  static void Destroy(paDict* dict) {
+    ReleaseValues(dict);
+    std::destroy_at(dict);
+  }
+  // The slots stay: every used slot goes back to the free key.
+  static void Clear(paDict* dict) {
+    ReleaseValues(dict);
+    for (int32_t slot = 0; slot < dict->GetCapacity(); ++slot) {
+      while (!dict->IsEmptySlot(slot)) dict->RemoveAt(slot);
+    }
+  }
+  static bool IsUsable(const paDict& dict, Key::Arg key) { return key != dict.GetEmptyKey(); }
+  static KeyHandle MakeKey(Key::Arg key) { return key; }
+  static int32_t Find(const paDict& dict, KeyHandle key) { return dict.Find(key); }
+  static int32_t FindOrInsert(paDict& dict, KeyHandle key, bool& found) { return dict.FindOrInsert(key, found); }
+  static void StoreKey(paDict& dict, int32_t slot, KeyHandle key) { dict.SetKey(slot, key); }
+  static void PushKey(lua_State* state, paDict& dict, int32_t slot) { lua_pushinteger(state, dict.GetKey(slot)); }
+};
+
+// Maps keyed by interned strings (paNameHashMap and paStringDict).
+template <typename Map, typename ValueElement>
+struct paLuaNameDictTraits {
+  using Container = Map;
+  using Key = paLuaStringElement;
+  using Value = ValueElement;
+  using KeyHandle = paString;
+
+  // The map's own empty state: no table, growing by doubling.
+  static void Construct(void* storage) { ::new (storage) Map(); }
+  static void Destroy(Map* map) { std::destroy_at(map); }
+  static void Clear(Map* map) { map->Clear(); }
+  static bool IsUsable(const Map&, const Key::Arg&) { return true; }
+  static KeyHandle MakeKey(const Key::Arg& key) { return Key::Intern(key); }
+  static int32_t Find(const Map& map, const KeyHandle& key) { return map.Find(key); }
+  static int32_t FindOrInsert(Map& map, const KeyHandle& key, bool& found) { return map.FindOrInsert(key, found); }
+  static void StoreKey(Map& map, int32_t slot, const KeyHandle& key) { map.StoreKey(slot, key); }
+  static void PushKey(lua_State* state, Map& map, int32_t slot) { paLuaStringElement::Push(state, map.GetKeyString(slot)); }
+};
+
+template <typename Traits>
+class paLuaDictClass {
+ public:
+  using Container = typename Traits::Container;
+  using Value = typename Traits::Value;
+  using ValueType = typename Value::Type;
+
+  static void Register(lua_State* state, paLuaClassRecord* record, const char* name) {
+    using namespace paLuaContainerDetail;
+    if (!BeginClass(state, record, name, static_cast<int32_t>(sizeof(Container)),
+                    static_cast<int32_t>(alignof(Container)), 0, Construct, Destroy)) {
+      return;
+    }
+    const int table = lua_gettop(state);
+    SetGetter(state, table, "count", CountFunction, record);
+    SetGetter(state, table, "asTable", AsTableFunction, record);
+    SetMethod(state, table, "get", GetFunction, record);
+    SetMethod(state, table, "at", AtFunction, record);
+    SetMethod(state, table, "insert", InsertFunction, record);
+    SetMethod(state, table, "clear", ClearFunction, record);
+    // The iteration states carry a private metatable (upvalue 3 of "iter",
+    // 1 of the iterator) by which the iterator knows them.
+    lua_pushstring(state, "iter");
+    lua_pushlightuserdata(state, record);
+    lua_newtable(state);
+    lua_pushvalue(state, -1);
+    lua_pushcclosure(state, NextFunction, 1);
+    lua_insert(state, -2);
+    lua_pushcclosure(state, IterFunction, 3);
+    lua_rawset(state, table);
+    EndClass(state, name);
+  }
+
+ private:
+  // The state of one iteration: the next slot to look at. Its environment
+  // table keeps the container's Lua value alive while the loop runs.
+  struct IterState {
+    Container* container;
+    int32_t slot;
+  };
+
+  static Container* Self(lua_State* state) { return paLuaContainerDetail::CheckSelf<Container>(state); }
+
+  static void Construct(lua_State*, paLuaClassRecord*, void* storage, int, int) { Traits::Construct(storage); }
+  static void Destroy(paLuaClassRecord*, void* object) { Traits::Destroy(static_cast<Container*>(object)); }
+
+  static int32_t NextUsed(const Container& dict, int32_t slot) {
+    while (slot < dict.GetCapacity() && dict.IsEmptySlot(slot)) ++slot;
+    return slot;
+  }
+
+  static int CountFunction(lua_State* state) {
+    lua_pushinteger(state, Self(state)->GetCount());
+    return 1;
+  }
+
+  static int AsTableFunction(lua_State* state) {
+    Container* dict = Self(state);
+    lua_createtable(state, 0, 10);
+    for (typename Container::Iterator it = dict->Iterate(); it.Next();) {
+      Traits::PushKey(state, *dict, it.GetSlot());
+      Value::Push(state, *dict->template GetValue<ValueType>(it.GetSlot()));
+      lua_settable(state, -3);
+    }
+    return 1;
+  }
+
+  // Pushes the value under argument 2; answers false (nothing pushed) when
+  // absent.
+  static bool PushFound(lua_State* state) {
+    Container* dict = Self(state);
+    const typename Traits::Key::Arg arg = Traits::Key::Read(state, 2);
+    int32_t slot = 0;
+    {
+      const typename Traits::KeyHandle key = Traits::MakeKey(arg);
+      slot = Traits::Find(*dict, key);
+    }
+    if (slot < 0 || slot >= dict->GetCapacity()) return false;
+    Value::Push(state, *dict->template GetValue<ValueType>(slot));
+    return true;
+  }
+
+  static int GetFunction(lua_State* state) {
+    if (!PushFound(state)) lua_pushnil(state);
+    return 1;
+  }
+
+  static int AtFunction(lua_State* state) { return PushFound(state) ? 1 : 0; }
+
+  static int InsertFunction(lua_State* state) {
+    Container* dict = Self(state);
+    const typename Traits::Key::Arg keyArg = Traits::Key::Read(state, 2);
+    const typename Value::Arg value = Value::Read(state, 3);
+    if (!Traits::IsUsable(*dict, keyArg)) luaL_argerror(state, 2, "the free-slot key cannot be stored");
+    bool stored = true;
+    {
+      const typename Traits::KeyHandle key = Traits::MakeKey(keyArg);
+      const bool present = Traits::Find(*dict, key) < dict->GetCapacity();
+      // A map of fixed capacity that is full has no slot for a new key.
+      if (!present && dict->GetGrowStep() == Container::kFixed && dict->GetCount() >= dict->GetMaxCount()) {
+        stored = false;
+      } else {
+        bool found = false;
+        const int32_t slot = Traits::FindOrInsert(*dict, key, found);
+        ValueType* element = dict->template GetValue<ValueType>(slot);
+        if (found) {
+          Value::Assign(*element, value);
+        } else {
+          Traits::StoreKey(*dict, slot, key);
+          Value::Construct(element, value);
+        }
+      }
+    }
+    lua_pushboolean(state, stored);
+    return 1;
+  }
+
+  static int ClearFunction(lua_State* state) {
+    Traits::Clear(Self(state));
+    return 0;
+  }
+
+  // (state) -> key, value of the next used slot; nil at the end.
+  static int NextFunction(lua_State* state) {
+    IterState* iter = static_cast<IterState*>(lua_touserdata(state, 1));
+    bool known = false;
+    if (iter && lua_getmetatable(state, 1)) {
+      known = lua_rawequal(state, -1, lua_upvalueindex(1)) != 0;
+      lua_pop(state, 1);
+    }
+    if (!known) luaL_typerror(state, 1, "dictionary iteration");
+    Container* dict = iter->container;
+    const int32_t slot = NextUsed(*dict, iter->slot);
+    if (slot >= dict->GetCapacity()) {
+      iter->slot = slot;
+      lua_pushnil(state);
+      return 1;
+    }
+    iter->slot = slot + 1;
+    Traits::PushKey(state, *dict, slot);
+    Value::Push(state, *dict->template GetValue<ValueType>(slot));
+    return 2;
+  }
+
+  static int IterFunction(lua_State* state) {
+    Container* dict = Self(state);
+    lua_pushvalue(state, lua_upvalueindex(2));
+    IterState* iter = static_cast<IterState*>(lua_newuserdata(state, sizeof(IterState)));
+    iter->container = dict;
+    iter->slot = 0;
+    lua_createtable(state, 1, 0);
+    lua_pushvalue(state, 1);
+    lua_rawseti(state, -2, 1);
+    lua_setfenv(state, -2);
+    lua_pushvalue(state, lua_upvalueindex(3));
+    lua_setmetatable(state, -2);
+    lua_pushinteger(state, 0);
+    return 3;
+  }
+};
+
+// The eight container classes bound by this library.
+using paLuaVectorIntClass = paLuaVectorClass<paVector<int32_t>, paLuaIntElement>;
+using paLuaVectorFloatClass = paLuaVectorClass<paVector<float>, paLuaFloatElement>;
+using paLuaVectorStringClass = paLuaVectorClass<paVector<paString>, paLuaStringElement>;
+using paLuaFixedVectorFloat9Class = paLuaVectorClass<paFixedVector<float, 9>, paLuaFloatElement>;
+using paLuaDictIntIntClass = paLuaDictClass<paLuaIntDictTraits<paLuaIntElement, 8>>;
+using paLuaDictIntStringClass = paLuaDictClass<paLuaIntDictTraits<paLuaStringElement, 16>>;
+using paLuaDictStringIntClass = paLuaDictClass<paLuaNameDictTraits<paNameHashMap, paLuaIntElement>>;
+using paLuaDictStringStringClass = paLuaDictClass<paLuaNameDictTraits<paStringDict, paLuaStringElement>>;
+
+namespace paLua {
+
+// Their class records, for engine code that pushes its own containers.
+paLuaClassRecord* GetVectorIntRecord();
+paLuaClassRecord* GetVectorFloatRecord();
+paLuaClassRecord* GetVectorStringRecord();
+paLuaClassRecord* GetFixedVectorFloat9Record();
+paLuaClassRecord* GetDictIntIntRecord();
+paLuaClassRecord* GetDictIntStringRecord();
+paLuaClassRecord* GetDictStringIntRecord();
+paLuaClassRecord* GetDictStringStringRecord();
+
+// Registers the eight classes (the binding list runs it at start) in the
+// namespace table on the stack top.
+void RegisterContainers(lua_State* state);
+
+}  // namespace paLua
