@@ -14,6 +14,7 @@ packages=(
   libcjson-dev libjsoncpp-dev
   clang
   libclang-rt-14-dev
+  zlib1g-dev libzstd-dev
 )
 
 missing=()
