@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/luabind/core/core_bindings.h"
+#include "engine/luabind/types/luabind_types_fixture.h"
+
+// A fresh state with every core binding registered in the globals.
+class CoreBindingsTest : public LuaTypesTest {
+ protected:
+  void SetUp() override {
+    LuaTypesTest::SetUp();
+    for (auto registrar :
+         {paLua::RegisterNameHashFunctions, paLua::RegisterTime, paLua::RegisterTimer, paLua::RegisterClock,
+          paLua::RegisterUtf8Table, paLua::RegisterStringTableU16, paLua::RegisterStringHash}) {
+      RunRegistrar(registrar);
+    }
+  }
+};
