@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/math/vec3.h"
+
+struct lua_State;
+struct paLuaClassRecord;
+
+// The Lua value class "vec3": a paVec3 (all four lanes) carried by copy.
+namespace paLua {
+
+// The class record of "vec3".
+paLuaClassRecord* GetVec3Record();
+// A copy of the vec3 at `index` (all four lanes); the Lua type error naming
+// "vec3" otherwise.
+paVec3 CheckVec3(lua_State* state, int index);
+// Pushes a new vec3 holding a copy of all four lanes of `value`.
+void PushVec3(lua_State* state, const paVec3& value);
+
+// Registers "vec3" and the three-dimensional free functions in the namespace
+// table on the stack top.
+void RegisterVec3(lua_State* state);
+
+}  // namespace paLua
