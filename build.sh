@@ -4,6 +4,10 @@
 # The normal build goes to build/, the sanitizer build to build-sanitize/.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Let ccache share results between clones in different folders (CI builds a
+# fresh clone each time): paths below the clone are hashed relative to it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 folder=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

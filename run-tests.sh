@@ -8,6 +8,10 @@
 #   ./run-tests.sh --all        the sanitizer tests, the fuzzers, then the normal tests (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")"
+# Let ccache share results between clones in different folders (CI builds a
+# fresh clone each time): paths below the clone are hashed relative to it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 ./setup.sh
 
 jobs=$(nproc)
