@@ -2,24 +2,6 @@
 #include "engine/core/math/simd.h"
 #include "engine/core/math/vec_kernels.h"
 
-namespace {
-
-// Arc cosine for 0 ≤ f ≤ 1 by a seventh-degree polynomial times √(1 − f); the
-// leading constant is the float one unit below π/2.
-float PolynomialArcCosine(float f) {
-  float p = -0.0012624911f;
-  p = p * f + 0.00667009f;
-  p = p * f + -0.017088126f;
-  p = p * f + 0.03089188f;
-  p = p * f + -0.050174303f;
-  p = p * f + 0.08897899f;
-  p = p * f + -0.2145988f;
-  p = p * f + 1.5707963f;
-  return __builtin_sqrtf(1.0f - f) * p;
-}
-
-}  // namespace
-
 paQuat& paQuatSlerp(paQuat& out, float t, const paQuat& a, const paQuat& b, float threshold) {
   const float dot = a.Dot(b);
   const float f = __builtin_fabsf(dot);
@@ -33,7 +15,7 @@ paQuat& paQuatSlerp(paQuat& out, float t, const paQuat& a, const paQuat& b, floa
   if (f < threshold) {
     // sin θ, sin((1 − t)·θ) and sin(t·θ) in one call; both weights in one
     // division by sin θ.
-    const float theta = PolynomialArcCosine(f);
+    const float theta = paPolynomialArcCosine(f);
     __m128 sines;
     __m128 cosines;
     paVecSinCos(sines, cosines, _mm_setr_ps(theta, (1.0f - t) * theta, t * theta, 0.0f));

@@ -29,6 +29,21 @@ paVec4& paVecAtan(paVec4& out, const paVec4& values);
 inline __m128 paVecAtan2(__m128 y, __m128 x);
 paVec4& paVecAtan2(paVec4& out, const paVec4& y, const paVec4& x);
 
+// Arc cosine for 0 <= f <= 1 by a seventh-degree polynomial times sqrt(1 - f),
+// the kernel of the spherical blends; the leading constant is the float one
+// unit below pi/2.
+inline float paPolynomialArcCosine(float f) {
+  float p = -0.0012624911f;
+  p = p * f + 0.00667009f;
+  p = p * f + -0.017088126f;
+  p = p * f + 0.03089188f;
+  p = p * f + -0.050174303f;
+  p = p * f + 0.08897899f;
+  p = p * f + -0.2145988f;
+  p = p * f + 1.5707963f;
+  return __builtin_sqrtf(1.0f - f) * p;
+}
+
 // ---------------------------------------------------------------------------
 
 namespace paVecKernelDetail {

@@ -39,19 +39,6 @@ void Construct(lua_State* state, paLuaClassRecord*, void* storage, int, int firs
 
 float LengthOf(const paVec3& v) { return v.Length(); }
 
-// Arc cosine of 0 ≤ k ≤ 1: a seventh-degree polynomial times √(1 − k).
-float PolynomialArcCosine(float k) {
-  float p = -0.0012624911f;
-  p = p * k + 0.00667009f;
-  p = p * k + -0.017088126f;
-  p = p * k + 0.03089188f;
-  p = p * k + -0.050174303f;
-  p = p * k + 0.08897899f;
-  p = p * k + -0.2145988f;
-  p = p * k + 1.5707963f;
-  return std::sqrt(1.0f - k) * p;
-}
-
 // The spherical blend of two directions, not normalised, linear when they
 // are nearly parallel or opposite. Unlike the rotation slerp it does not take
 // the shorter arc: an obtuse pair turns the long way.
@@ -61,7 +48,7 @@ paVec3 VectorSlerp(const paVec3& a, const paVec3& b, float t) {
   float wa = 1.0f - t;
   float wb = t;
   if (k < kLinearBlendCosine) {
-    float theta = PolynomialArcCosine(k);
+    float theta = paPolynomialArcCosine(k);
     if (c < 0.0f) theta = kPi - theta;
     paVec4 sines;
     paVec4 cosines;
