@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/core/malloc/heap_manager.h"
+#include "engine/core/malloc/heap_poisoning.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ paPageHeader* paSegmentCache::TakePage() {
 }
 
 void paSegmentCache::ReturnPage(paPageHeader* pageHeader) {
+  // The page may next serve another class, or its segment medium blocks.
+  paUnpoisonBytes(pageHeader, kPageSize);
   paSegmentHeader* segment = SegmentOf(pageHeader);
   const auto page = static_cast<uint32_t>((reinterpret_cast<char*>(pageHeader) -
                                            reinterpret_cast<char*>(segment) - kSegmentHeaderSize) /

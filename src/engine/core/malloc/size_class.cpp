@@ -1,5 +1,7 @@
 #include "engine/core/malloc/size_class.h"
 
+#include "engine/core/malloc/heap_poisoning.h"
+
 void paSizeClass::Initialise(paHeap* heap, int32_t blockSize, int32_t alignment) {
   m_heap = heap;
   m_blockSize = blockSize;
@@ -13,6 +15,7 @@ void paSizeClass::Initialise(paHeap* heap, int32_t blockSize, int32_t alignment)
 void* paSizeClass::TakeBlock() {
   if (m_bumpPage) {
     void* block = m_bumpPointer;
+    paUnpoisonBytes(block, static_cast<size_t>(m_blockSize));
     m_bumpPointer += m_blockSize;
     --m_bumpPage->freeCount;
     if (--m_bumpLeft == 0) {
@@ -25,6 +28,7 @@ void* paSizeClass::TakeBlock() {
   paPageHeader* page = m_pages;
   if (!page) return nullptr;
   void* block = page->freeList;
+  paUnpoisonBytes(block, static_cast<size_t>(m_blockSize));
   page->freeList = *static_cast<void**>(block);
   if (--page->freeCount == 0) RemovePage(page);
   return block;
@@ -44,6 +48,8 @@ void paSizeClass::StartPage(paPageHeader* page) {
   page->previous = nullptr;
   page->reserved = 0;
 
+  // Nothing in the page is handed out yet.
+  paPoisonBytes(reinterpret_cast<void*>(firstBlock), pageEnd - firstBlock);
   m_bumpPage = page;
   m_bumpPointer = reinterpret_cast<char*>(firstBlock);
   m_bumpLeft = page->blockCount;
@@ -61,6 +67,7 @@ bool paSizeClass::ReturnBlock(paPageHeader* page, void* block) {
   if (page->freeCount == 1) PushPage(page);
   *static_cast<void**>(block) = page->freeList;
   page->freeList = block;
+  paPoisonBytes(block, static_cast<size_t>(m_blockSize));
   return false;
 }
 

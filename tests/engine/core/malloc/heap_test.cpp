@@ -251,3 +251,19 @@ TEST(HeapManager, RegionSizeFollowsTheProcessorCount) {
 }
 
 }  // namespace
+
+#if defined(DECIDER_SANITIZE)
+namespace {
+// The sanitizer build marks small blocks that are not handed out, so a use
+// after free inside the engine heaps is reported like one from malloc.
+TEST(HeapSanitizerDeathTest, UseOfAFreedSmallBlockIsReported) {
+  EXPECT_DEATH(
+      {
+        auto* block = static_cast<volatile char*>(paAlloc(48));
+        paHeap::Free(const_cast<char*>(block));
+        block[16] = 1;
+      },
+      "use-after-poison");
+}
+}  // namespace
+#endif
