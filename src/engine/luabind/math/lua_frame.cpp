@@ -6,10 +6,12 @@
 #include <lua.hpp>
 
 #include "engine/core/math/matrix.h"
+#include "engine/core/math/quat.h"
 #include "engine/core/math/vec4.h"
 #include "engine/core/math/vec_kernels.h"
 #include "engine/luabind/lua_class_builder.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/math/lua_frame2.h"
 #include "engine/luabind/math/lua_math_support.h"
 #include "engine/luabind/math/lua_quat.h"
 #include "engine/luabind/math/lua_vec2.h"
@@ -71,6 +73,28 @@ int FromPosFacing(lua_State* state) {
   frame.t = {position.x, 0.0f, position.y, 0.0f};
   frame.s = {1.0f, 1.0f, 1.0f, 1.0f};
   paLua::PushFrame(state, frame);
+  return 1;
+}
+
+int FromFrame2(lua_State* state) {
+  const CFrame2 frame2 = paLua::CheckFrame2(state, 1);
+  paFrame frame;
+  paLua::PushFrame(state, frame2.ToFrame(frame));
+  return 1;
+}
+
+// The ground-plane frame of the forward axis: its (x, z) heading and the
+// translation's (x, z). A vertical forward axis has no heading and gives a
+// non-finite rotation.
+int ToFrame2(lua_State* state) {
+  const paFrame frame = paLua::CheckFrame(state, 1);
+  paVec3 forward;
+  paQuatRotate(forward, frame.q, paVec3{0.0f, 0.0f, 1.0f, 0.0f});
+  const float length = std::sqrt(forward.z * forward.z + forward.x * forward.x);
+  CFrame2 frame2;
+  frame2.m_rotation = {forward.x / length, forward.z / length};
+  frame2.m_translation = {frame.t.x, frame.t.z};
+  paLua::PushFrame2(state, frame2);
   return 1;
 }
 
@@ -154,6 +178,8 @@ void RegisterFrame(lua_State* state) {
   SetFunction(state, "fromQuatPos", FromQuatPos);
   SetFunction(state, "fromPosFacing", FromPosFacing);
   SetFunction(state, "fromMatrix4", FromMatrix4);
+  SetFunction(state, "fromFrame2", FromFrame2);
+  SetFunction(state, "toFrame2", ToFrame2);
   SetFunction(state, "__tostring", FrameToString);
   SetFunction(state, "__eq", FrameEquals);
   SetFunction(state, "inverse", Inverse);

@@ -18,6 +18,7 @@
 #include "engine/luabind/math/lua_range.h"
 #include "engine/luabind/math/lua_vec2.h"
 #include "engine/luabind/math/lua_vec3.h"
+#include "engine/luabind/math/lua_shapes.h"
 
 namespace {
 
@@ -25,21 +26,6 @@ constexpr float kSweepEpsilon = 1e-5f;
 constexpr paVec3 kUpFallback = {0.0f, 1.0f, 0.0f, 0.0f};
 
 float CheckFloat(lua_State* state, int index) { return static_cast<float>(luaL_checknumber(state, index)); }
-
-// The shape classes belong to their own library. The namespace table is the
-// closure's upvalue, so the class is found by name when the function runs:
-// a value of another class, or a class not registered, is the type error
-// naming the expected class.
-const void* CheckNamedClass(lua_State* state, const char* className, int index) {
-  lua_getfield(state, lua_upvalueindex(1), className);
-  paLuaClassRecord* record = paLua::GetClassRecord(state, -1);
-  lua_pop(state, 1);
-  if (!record) {
-    luaL_typerror(state, index, className);
-    return nullptr;
-  }
-  return paLua::CheckObject(state, record, index);
-}
 
 int PushPoints2(lua_State* state, const paVec2* points, int32_t count) {
   for (int32_t i = 0; i < count; ++i) paLua::PushVec2(state, points[i]);
@@ -73,7 +59,7 @@ int LineSegmentVsEllipse(lua_State* state) {
   const paVec2 s = paLua::CheckVec2(state, 1);
   const paVec2 e = paLua::CheckVec2(state, 2);
   CEllipse ellipse;
-  memcpy(static_cast<void*>(&ellipse), CheckNamedClass(state, "CEllipse", 3), sizeof(ellipse));
+  ellipse = paLua::CheckEllipse(state, 3);
   paVec2 points[2];
   return PushPoints2(state, points, paLineSegmentVsEllipse(s, e, ellipse, points));
 }
@@ -320,7 +306,7 @@ int RayVsConeIntercept(lua_State* state) {
   const paVec3 o = paLua::CheckVec3(state, 1);
   const paVec3 d = paLua::CheckVec3(state, 2);
   paCone cone;
-  memcpy(static_cast<void*>(&cone), CheckNamedClass(state, "cone", 3), sizeof(cone));
+  cone = paLua::CheckCone(state, 3);
   paVec3 points[2];
   const int32_t count = paRayVsCone(o, d, cone, points);
   for (int32_t i = 0; i < count; ++i) paLua::PushVec3(state, points[i]);
@@ -466,17 +452,8 @@ void RegisterGeometricTests(lua_State* state) {
   SetFunction(state, "lineSegmentCrossesPlane", LineSegmentCrossesPlane);
   SetFunction(state, "rayClosestPoint", RayClosestPoint);
   SetFunction(state, "closestPointLineSegments", ClosestPointLineSegments);
-  // The shape classes are looked up by name in this table when called.
-  const struct {
-    const char* name;
-    lua_CFunction function;
-  } kShapeFunctions[] = {{"lineSegmentVsEllipse", LineSegmentVsEllipse}, {"rayVsConeIntercept", RayVsConeIntercept}};
-  for (const auto& entry : kShapeFunctions) {
-    lua_pushstring(state, entry.name);
-    lua_pushvalue(state, -2);
-    lua_pushcclosure(state, entry.function, 1);
-    lua_rawset(state, -3);
-  }
+  SetFunction(state, "lineSegmentVsEllipse", LineSegmentVsEllipse);
+  SetFunction(state, "rayVsConeIntercept", RayVsConeIntercept);
 }
 
 }  // namespace paLua

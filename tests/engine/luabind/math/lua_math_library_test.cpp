@@ -17,17 +17,15 @@
 #include "engine/luabind/math/lua_math_support.h"
 #include "engine/luabind/math/lua_quat.h"
 #include "engine/luabind/math/lua_range.h"
+#include "engine/luabind/math/lua_shapes.h"
 #include "engine/luabind/math/lua_vec2.h"
 #include "engine/luabind/math/lua_vec3.h"
 #include "engine/luabind/math/lua_vec4.h"
 
 namespace {
 
-// Stand-ins for the classes of other libraries that these functions take or
-// give: "Time" (microseconds), "CEllipse" and "cone".
+// A stand-in for "Time" (microseconds), which these functions take or give.
 constinit paLuaClassRecord s_timeRecord;
-constinit paLuaClassRecord s_ellipseRecord;
-constinit paLuaClassRecord s_coneRecord;
 
 void ConstructTime(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
   const int64_t microseconds = static_cast<int64_t>(luaL_checknumber(state, first));
@@ -39,21 +37,6 @@ int TimeMicroseconds(lua_State* state) {
   memcpy(&microseconds, paLua::CheckObject(state, &s_timeRecord, 1), sizeof(microseconds));
   lua_pushnumber(state, static_cast<double>(microseconds));
   return 1;
-}
-
-void ConstructEllipse(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
-  const CEllipse ellipse = CEllipse::FromRadii(paLua::CheckVec2(state, first), paLuaMath::CheckFloat(state, first + 1),
-                                               paLuaMath::CheckFloat(state, first + 2),
-                                               paLuaMath::CheckFloat(state, first + 3));
-  memcpy(storage, &ellipse, sizeof(ellipse));
-}
-
-void ConstructCone(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
-  paCone cone;
-  cone.m_vertex = paLua::CheckVec3(state, first);
-  cone.m_axis = paLua::CheckVec3(state, first + 1);
-  cone.m_cosfAngle = paLuaMath::CheckFloat(state, first + 2);
-  memcpy(static_cast<void*>(storage), static_cast<const void*>(&cone), sizeof(cone));
 }
 
 class LuaMathLibraryTest : public BindingTest {
@@ -74,10 +57,8 @@ class LuaMathLibraryTest : public BindingTest {
     paLuaMath::SetFunction(L, "us", TimeMicroseconds);
     paLuaMath::EndValueClass(L);
     paLua::SetTimeClassRecord(&s_timeRecord);
-    paLuaMath::BeginValueClass<CEllipse>(L, &s_ellipseRecord, "CEllipse", 4, ConstructEllipse);
-    paLuaMath::EndValueClass(L);
-    paLuaMath::BeginValueClass<paCone>(L, &s_coneRecord, "cone", 3, ConstructCone);
-    paLuaMath::EndValueClass(L);
+    paLua::RegisterEllipse(L);
+    paLua::RegisterCone(L);
     lua_pop(L, 1);
     ASSERT_EQ(Run("function f(x) return string.format('%.4f', x) end "
                   "function v(p) return string.format('(%.4f %.4f)', p.x, p.y) end "

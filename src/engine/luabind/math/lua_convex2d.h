@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/math/bounding_box.h"
+#include "engine/core/math/convex2d.h"
+
+struct lua_State;
+struct paLuaClassRecord;
+
+// "CBoundingBox" (a value class) and "CConvex2D" (an object owned by Lua).
+// The corners of "CConvex2D":initialise come in a "CVec2Vec", the growable
+// vec2 array that the court-boundary code registers; it is found by name in
+// the namespace table when initialise runs.
+namespace paLua {
+
+paLuaClassRecord* GetBoundingBoxRecord();
+paLuaClassRecord* GetConvex2DRecord();
+CBoundingBox CheckBoundingBox(lua_State* state, int index);
+void PushBoundingBox(lua_State* state, const CBoundingBox& value);
+
+// Register the classes in the namespace table on the stack top.
+void RegisterBoundingBox(lua_State* state);
+void RegisterConvex2D(lua_State* state);
+
+}  // namespace paLua
