@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/job.h"
-#include "engine/core/job_manager.h"
-#include "engine/core/job_pool.h"
-#include "engine/core/job_registry.h"
-#include "engine/core/main_thread.h"
+#include "engine/core/jobs/job.h"
+#include "engine/core/jobs/job_manager.h"
+#include "engine/core/jobs/job_pool.h"
+#include "engine/core/jobs/job_registry.h"
+#include "engine/core/runtime/main_thread.h"
 #include "platform/windows/thread.h"
 #include "support/comparison_report.h"
 

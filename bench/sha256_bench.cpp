@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/sha256.h"
+#include "engine/core/bytes/sha256.h"
 #include "support/comparison_report.h"
 
 namespace {

@@ -33,9 +33,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/dict.h"
-#include "engine/core/name_hash_map.h"
-#include "engine/core/string.h"
+#include "engine/core/containers/dict.h"
+#include "engine/core/containers/name_hash_map.h"
+#include "engine/core/text/string.h"
 #include "support/comparison_report.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "blob_fuzz_record.h"
-#include "engine/core/serialisable_schema.h"
-#include "engine/core/serialised_object.h"
-#include "engine/core/time.h"
+#include "engine/core/serialise/serialisable_schema.h"
+#include "engine/core/serialise/serialised_object.h"
+#include "engine/core/runtime/time.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <iterator>
 
-#include "engine/core/data_buffer.h"
-#include "engine/core/serialisable_context.h"
-#include "engine/core/serialisable_schema.h"
-#include "engine/core/serialised_object.h"
-#include "engine/core/time.h"
-#include "engine/core/serialisable_test_support.h"
+#include "engine/core/bytes/data_buffer.h"
+#include "engine/core/serialise/serialisable_context.h"
+#include "engine/core/serialise/serialisable_schema.h"
+#include "engine/core/serialise/serialised_object.h"
+#include "engine/core/runtime/time.h"
+#include "engine/core/serialise/serialisable_test_support.h"
 
 // The record the seed blobs hold, and every name the fuzz target asks a blob
 // for: mutated blobs keep the names' hashes, so the readers find fields in

@@ -3,8 +3,8 @@
 #include "engine/app/game_engine.h"
 #include "engine/app/job_worker_count.h"
 #include "engine/core/malloc/heap_manager.h"
-#include "engine/core/thread.h"
-#include "engine/core/time.h"
+#include "engine/core/runtime/thread.h"
+#include "engine/core/runtime/time.h"
 #include "platform/windows/system_info.h"
 
 namespace {

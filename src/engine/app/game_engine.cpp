@@ -1,7 +1,7 @@
 #include "engine/app/game_engine.h"
 
 #include "engine/app/fatal_error_handler.h"
-#include "engine/core/main_thread.h"
+#include "engine/core/runtime/main_thread.h"
 #include "engine/core/malloc/heap_manager.h"
 #include "platform/windows/thread.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/malloc/out_of_memory_handler.h"
-#include "engine/core/thread.h"
+#include "engine/core/runtime/thread.h"
 
 // The one object that owns the running game. The program entry builds it on
 // its own stack and initialises it; it observes every engine thread and stops

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/core/fatal_error.h"
-#include "engine/core/steam.h"
+#include "engine/core/runtime/steam.h"
 
 namespace {
 

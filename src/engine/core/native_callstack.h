@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/fixed_string.h"
+#include "engine/core/text/fixed_string.h"
 
 inline constexpr int32_t kNativeCallstackCapacity = 4097;
 using paNativeCallstackText = paFixedStringOf<kNativeCallstackCapacity>;

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 #include <new>
 
-#include "engine/core/string_heap.h"
+#include "engine/core/text/string_heap.h"
 
 namespace {
 

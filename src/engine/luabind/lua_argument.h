@@ -4,8 +4,8 @@
 #include <cstring>
 #include <lua.hpp>
 
-#include "engine/core/string.h"
-#include "engine/core/time.h"
+#include "engine/core/text/string.h"
+#include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_table.h"
 #include "engine/luabind/lua_time_argument.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <lua.hpp>
 
-#include "engine/core/lua_ref.h"
-#include "engine/core/string.h"
-#include "engine/core/string_heap.h"
-#include "engine/core/time.h"
+#include "engine/core/runtime/lua_ref.h"
+#include "engine/core/text/string.h"
+#include "engine/core/text/string_heap.h"
+#include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_table.h"
 #include "engine/luabind/lua_time_argument.h"
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <type_traits>
 
-#include "engine/core/vector.h"
+#include "engine/core/containers/vector.h"
 #include "engine/luabind/lua_class_record.h"
 
 struct lua_State;

@@ -5,9 +5,9 @@
 #include <lua.hpp>
 #include <new>
 
-#include "engine/core/dict64.h"
+#include "engine/core/containers/dict64.h"
 #include "engine/core/fatal_error.h"
-#include "engine/core/name_hash.h"
+#include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_binding_internal.h"
 #include "engine/luabind/lua_runtime.h"
 

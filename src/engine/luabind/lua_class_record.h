@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/int_hash_map.h"
-#include "engine/core/string.h"
+#include "engine/core/containers/int_hash_map.h"
+#include "engine/core/text/string.h"
 
 // The class binding: how engine classes appear in Lua.
 //

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 #include <new>
 
-#include "engine/core/string.h"
+#include "engine/core/text/string.h"
 #include "engine/luabind/lua_class_record.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include "engine/core/fatal_error.h"
-#include "engine/core/name_hash.h"
+#include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_binding_internal.h"
 #include "engine/luabind/lua_runtime.h"
 

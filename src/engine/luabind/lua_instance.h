@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/lua_instance_ref.h"
+#include "engine/core/runtime/lua_instance_ref.h"
 #include "engine/luabind/lua_class_record.h"
 
 struct lua_State;

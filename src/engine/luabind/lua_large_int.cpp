@@ -5,7 +5,7 @@
 #include <cstring>
 #include <lua.hpp>
 
-#include "engine/core/fixed_string.h"
+#include "engine/core/text/fixed_string.h"
 #include "engine/luabind/lua_class_record.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <lua.hpp>
 
 #include "engine/core/fatal_error.h"
-#include "engine/core/hash_map.h"
+#include "engine/core/containers/hash_map.h"
 #include "engine/core/malloc/heap.h"
 #include "engine/luabind/lua_binding_internal.h"
 #include "engine/luabind/lua_class_record.h"

@@ -5,7 +5,7 @@
 #include <lua.hpp>
 
 #include "engine/core/fatal_error.h"
-#include "engine/core/lua_ref.h"
+#include "engine/core/runtime/lua_ref.h"
 #include "engine/core/malloc/heap.h"
 #include "engine/core/malloc/heap_manager.h"
 #include "engine/core/malloc/virtual_memory.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/fixed_string.h"
-#include "engine/core/string.h"
+#include "engine/core/text/fixed_string.h"
+#include "engine/core/text/string.h"
 
 struct lua_State;
 class paHeap;

@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include "engine/core/name_hash.h"
+#include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_runtime.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/lua_ref.h"
+#include "engine/core/runtime/lua_ref.h"
 
 struct lua_State;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <lua.hpp>
 
-#include "engine/core/lua_ref.h"
+#include "engine/core/runtime/lua_ref.h"
 
 namespace paLuaTableField {
 

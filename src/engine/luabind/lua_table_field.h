@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/string.h"
+#include "engine/core/text/string.h"
 #include "engine/luabind/lua_table.h"
 
 struct lua_State;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/time.h"
+#include "engine/core/runtime/time.h"
 
 struct lua_State;
 struct paLuaClassRecord;

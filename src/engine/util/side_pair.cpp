@@ -4,7 +4,7 @@
 #include <cstring>
 #include <lua.hpp>
 
-#include "engine/core/string_heap.h"
+#include "engine/core/text/string_heap.h"
 #include "engine/luabind/lua_class_record.h"
 
 namespace {

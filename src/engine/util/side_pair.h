@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "engine/core/fatal_error.h"
-#include "engine/core/hash_map.h"
-#include "engine/core/name_hash.h"
+#include "engine/core/containers/hash_map.h"
+#include "engine/core/text/name_hash.h"
 #include "engine/util/side.h"
 
 struct lua_State;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/core/fatal_error.h"
-#include "engine/core/steam.h"
+#include "engine/core/runtime/steam.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "adder_test_support.h"
 #include "engine/core/math/vec2.h"
-#include "engine/core/string.h"
-#include "engine/core/time.h"
+#include "engine/core/text/string.h"
+#include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_argument.h"
 
 namespace {

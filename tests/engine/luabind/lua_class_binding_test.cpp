@@ -6,7 +6,7 @@
 #include <new>
 
 #include "binding_test_support.h"
-#include "engine/core/name_hash.h"
+#include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_class_record.h"
 
 namespace {

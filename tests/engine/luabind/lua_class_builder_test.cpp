@@ -6,12 +6,12 @@
 #include <string>
 
 #include "adder_test_support.h"
-#include "engine/core/lua_ref.h"
-#include "engine/core/name_hash.h"
+#include "engine/core/runtime/lua_ref.h"
+#include "engine/core/text/name_hash.h"
 #include "engine/core/math/vec2.h"
-#include "engine/core/string.h"
-#include "engine/core/time.h"
-#include "engine/core/vector.h"
+#include "engine/core/text/string.h"
+#include "engine/core/runtime/time.h"
+#include "engine/core/containers/vector.h"
 #include "engine/luabind/lua_class_builder.h"
 #include "engine/luabind/lua_time_argument.h"
 

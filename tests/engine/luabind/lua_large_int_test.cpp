@@ -6,7 +6,7 @@
 #include <lua.hpp>
 #include <string>
 
-#include "engine/core/string.h"
+#include "engine/core/text/string.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_comment.h"
 #include "engine/luabind/lua_large_int.h"

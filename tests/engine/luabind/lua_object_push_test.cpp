@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "binding_test_support.h"
-#include "engine/core/lua_instance_handle.h"
+#include "engine/core/runtime/lua_instance_handle.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_instance.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "binding_test_support.h"
-#include "engine/core/string.h"
+#include "engine/core/text/string.h"
 #include "engine/luabind/lua_table.h"
 #include "engine/luabind/lua_table_field.h"
 

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 #include <string>
 
-#include "engine/core/lua_ref.h"
+#include "engine/core/runtime/lua_ref.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_table.h"
 #include "lua_runtime_test_support.h"

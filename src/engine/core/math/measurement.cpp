@@ -1,6 +1,6 @@
 #include "engine/core/math/measurement.h"
 
-#include "engine/core/fixed_string.h"
+#include "engine/core/text/fixed_string.h"
 
 namespace {
 

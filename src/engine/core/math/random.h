@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/time.h"
+#include "engine/core/runtime/time.h"
 
 // The engine's random generator. Its whole state is one 32-bit integer that
 // can be read, stored and re-seeded, so gameplay that draws from it replays

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/time.h"
+#include "engine/core/runtime/time.h"
 
 struct lua_State;
 struct paLuaClassRecord;

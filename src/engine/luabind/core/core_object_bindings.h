@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/core/error_info.h"
-#include "engine/core/sha256.h"
-#include "engine/core/uuid.h"
+#include "engine/core/runtime/error_info.h"
+#include "engine/core/bytes/sha256.h"
+#include "engine/core/runtime/uuid.h"
 
 struct lua_State;
 struct paLuaClassRecord;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <lua.hpp>
 
-#include "engine/core/string.h"
+#include "engine/core/text/string.h"
 
 struct paLuaClassRecord;
 

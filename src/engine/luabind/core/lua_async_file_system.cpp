@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/async_file_system.h"
-#include "engine/core/data_buffer.h"
-#include "engine/core/task.h"
+#include "engine/core/io/async_file_system.h"
+#include "engine/core/bytes/data_buffer.h"
+#include "engine/core/runtime/task.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/core/core_object_detail.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/compression.h"
-#include "engine/core/data_buffer.h"
-#include "engine/core/job_pool.h"
+#include "engine/core/bytes/compression.h"
+#include "engine/core/bytes/data_buffer.h"
+#include "engine/core/jobs/job_pool.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/core/core_object_detail.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/data_buffer.h"
-#include "engine/core/data_buffer_aligned.h"
-#include "engine/core/data_buffer_heap_aligned.h"
+#include "engine/core/bytes/data_buffer.h"
+#include "engine/core/bytes/data_buffer_aligned.h"
+#include "engine/core/bytes/data_buffer_heap_aligned.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/core/core_object_detail.h"

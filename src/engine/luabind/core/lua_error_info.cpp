@@ -3,8 +3,8 @@
 #include <lua.hpp>
 #include <new>
 
-#include "engine/core/error_code.h"
-#include "engine/core/error_info.h"
+#include "engine/core/runtime/error_code.h"
+#include "engine/core/runtime/error_info.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/core/core_object_detail.h"

@@ -1,6 +1,6 @@
 #include <lua.hpp>
 
-#include "engine/core/sha256.h"
+#include "engine/core/bytes/sha256.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/core/core_object_detail.h"

@@ -3,10 +3,10 @@
 #include <lua.hpp>
 #include <new>
 
-#include "engine/core/job.h"
-#include "engine/core/job_manager.h"
-#include "engine/core/job_pool.h"
-#include "engine/core/job_registry.h"
+#include "engine/core/jobs/job.h"
+#include "engine/core/jobs/job_manager.h"
+#include "engine/core/jobs/job_pool.h"
+#include "engine/core/jobs/job_registry.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/job_bindings.h"
 #include "engine/luabind/lua_class_record.h"

@@ -1,6 +1,6 @@
 #include <lua.hpp>
 
-#include "engine/core/name_hash.h"
+#include "engine/core/text/name_hash.h"
 #include "engine/luabind/core/core_bindings.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_large_int.h"

@@ -1,6 +1,6 @@
 #include <lua.hpp>
 
-#include "engine/core/scope.h"
+#include "engine/core/runtime/scope.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/lua_class_record.h"

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <lua.hpp>
 
-#include "engine/core/string.h"
+#include "engine/core/text/string.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_bindings.h"
 #include "engine/luabind/lua_class_record.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/task.h"
+#include "engine/core/runtime/task.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/core/core_object_detail.h"

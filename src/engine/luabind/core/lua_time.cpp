@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/time.h"
-#include "engine/core/timer.h"
+#include "engine/core/runtime/time.h"
+#include "engine/core/runtime/timer.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_bindings.h"
 #include "engine/luabind/lua_class_record.h"

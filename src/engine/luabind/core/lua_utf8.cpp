@@ -1,7 +1,7 @@
 #include <cstring>
 #include <lua.hpp>
 
-#include "engine/core/utf8.h"
+#include "engine/core/text/utf8.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_bindings.h"
 #include "engine/luabind/lua_class_record.h"

@@ -1,7 +1,7 @@
 #include <lua.hpp>
 
-#include "engine/core/uuid.h"
-#include "engine/core/uuid_generator.h"
+#include "engine/core/runtime/uuid.h"
+#include "engine/core/runtime/uuid_generator.h"
 #include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/core/core_object_detail.h"

@@ -5,7 +5,7 @@
 #include <lua.hpp>
 #include <new>
 
-#include "engine/core/vector.h"
+#include "engine/core/containers/vector.h"
 #include "engine/luabind/lua_class_builder.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/math/lua_value_class.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/math/bounding_box.h"
-#include "engine/core/math/convex2d.h"
+#include "engine/core/math/geometry/bounding_box.h"
+#include "engine/core/math/geometry/convex2d.h"
 
 struct lua_State;
 struct paLuaClassRecord;

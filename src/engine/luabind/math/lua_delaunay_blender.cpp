@@ -4,7 +4,7 @@
 #include <lua.hpp>
 #include <new>
 
-#include "engine/core/math/delaunay_triangulation.h"
+#include "engine/core/math/geometry/delaunay_triangulation.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/math/lua_math_support.h"
 #include "engine/luabind/math/lua_vec2.h"

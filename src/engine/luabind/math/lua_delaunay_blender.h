@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/math/triangulation2d.h"
+#include "engine/core/math/geometry/triangulation2d.h"
 
 struct lua_State;
 struct paLuaClassRecord;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/math/frame2.h"
+#include "engine/core/math/geometry/frame2.h"
 
 struct lua_State;
 struct paLuaClassRecord;

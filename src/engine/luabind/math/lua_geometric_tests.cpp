@@ -5,13 +5,13 @@
 #include <cstring>
 #include <lua.hpp>
 
-#include "engine/core/math/cone.h"
-#include "engine/core/math/ellipse.h"
-#include "engine/core/math/geometric_tests_2d.h"
-#include "engine/core/math/geometric_tests_3d.h"
+#include "engine/core/math/geometry/cone.h"
+#include "engine/core/math/geometry/ellipse.h"
+#include "engine/core/math/geometry/geometric_tests_2d.h"
+#include "engine/core/math/geometry/geometric_tests_3d.h"
 #include "engine/core/math/math_constants.h"
-#include "engine/core/math/rectangle.h"
-#include "engine/core/math/segment2d.h"
+#include "engine/core/math/geometry/rectangle.h"
+#include "engine/core/math/geometry/segment2d.h"
 #include "engine/core/math/vec3_safe_normalise.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/math/lua_math_support.h"

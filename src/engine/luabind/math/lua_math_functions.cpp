@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <lua.hpp>
 
-#include "engine/core/math/easing.h"
+#include "engine/core/math/curves/easing.h"
 #include "engine/core/math/math_constants.h"
-#include "engine/core/math/vec3_catmull_rom.h"
-#include "engine/core/time.h"
+#include "engine/core/math/curves/vec3_catmull_rom.h"
+#include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_time_argument.h"
 #include "engine/luabind/math/lua_geometric_tests.h"

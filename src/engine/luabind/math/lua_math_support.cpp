@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "engine/core/fixed_string.h"
+#include "engine/core/text/fixed_string.h"
 
 namespace {
 

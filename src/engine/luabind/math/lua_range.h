@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/math/rectangle.h"
+#include "engine/core/math/geometry/rectangle.h"
 
 struct lua_State;
 struct paLuaClassRecord;

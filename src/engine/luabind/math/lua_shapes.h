@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/math/cone.h"
-#include "engine/core/math/ellipse.h"
+#include "engine/core/math/geometry/cone.h"
+#include "engine/core/math/geometry/ellipse.h"
 
 struct lua_State;
 struct paLuaClassRecord;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/math/tetrahedral_mesh.h"
+#include "engine/core/math/geometry/tetrahedral_mesh.h"
 
 struct lua_State;
 struct paLuaClassRecord;

@@ -8,12 +8,12 @@
 #include <new>
 #include <type_traits>
 
-#include "engine/core/dict.h"
-#include "engine/core/fixed_vector.h"
-#include "engine/core/name_hash_map.h"
-#include "engine/core/string.h"
-#include "engine/core/string_dict.h"
-#include "engine/core/vector.h"
+#include "engine/core/containers/dict.h"
+#include "engine/core/containers/fixed_vector.h"
+#include "engine/core/containers/name_hash_map.h"
+#include "engine/core/text/string.h"
+#include "engine/core/containers/string_dict.h"
+#include "engine/core/containers/vector.h"
 #include "engine/luabind/lua_class_record.h"
 
 // Engine containers in Lua.

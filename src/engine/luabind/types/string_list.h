@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/name_hash_map.h"
+#include "engine/core/containers/name_hash_map.h"
 #include "engine/luabind/lua_class_record.h"
 
 struct lua_State;

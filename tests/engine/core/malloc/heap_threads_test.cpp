@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "heap_test_support.h"
+#include "engine/core/malloc/heap_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/malloc/heap.h"
 #include "engine/core/malloc/heap_manager.h"
-#include "heap_test_support.h"
+#include "engine/core/malloc/heap_test_support.h"
 
 namespace {
 

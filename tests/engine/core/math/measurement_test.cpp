@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/fixed_string.h"
+#include "engine/core/text/fixed_string.h"
 
 namespace {
 

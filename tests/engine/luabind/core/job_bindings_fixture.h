@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "core_bindings_fixture.h"
-#include "engine/core/job_pool.h"
-#include "engine/core/job_registry.h"
-#include "engine/core/main_thread.h"
+#include "engine/core/jobs/job_pool.h"
+#include "engine/core/jobs/job_registry.h"
+#include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/core/job_bindings.h"
 #include "platform/windows/thread.h"
 

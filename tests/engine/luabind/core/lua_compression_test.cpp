@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data_buffer.h"
+#include "engine/core/bytes/data_buffer.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "job_bindings_fixture.h"
 

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "core_objects_fixture.h"
-#include "engine/core/scope.h"
-#include "engine/core/sha256.h"
-#include "engine/core/uuid.h"
-#include "engine/core/uuid_generator.h"
+#include "engine/core/runtime/scope.h"
+#include "engine/core/bytes/sha256.h"
+#include "engine/core/runtime/uuid.h"
+#include "engine/core/runtime/uuid_generator.h"
 
 namespace {
 

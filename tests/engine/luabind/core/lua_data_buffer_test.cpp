@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core_objects_fixture.h"
-#include "engine/core/data_buffer.h"
-#include "engine/core/data_buffer_aligned.h"
+#include "engine/core/bytes/data_buffer.h"
+#include "engine/core/bytes/data_buffer_aligned.h"
 
 namespace {
 

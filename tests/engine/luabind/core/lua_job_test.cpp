@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/job.h"
+#include "engine/core/jobs/job.h"
 #include "job_bindings_fixture.h"
 
 namespace {

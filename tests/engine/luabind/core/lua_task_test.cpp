@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core_objects_fixture.h"
-#include "engine/core/task.h"
+#include "engine/core/runtime/task.h"
 
 namespace {
 

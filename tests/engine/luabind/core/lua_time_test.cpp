@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include "core_bindings_fixture.h"
-#include "engine/core/time.h"
+#include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_time_argument.h"
 
 namespace {

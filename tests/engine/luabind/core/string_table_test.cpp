@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core_bindings_fixture.h"
-#include "engine/core/name_hash.h"
+#include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_class_record.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/math/cone.h"
-#include "engine/core/math/ellipse.h"
+#include "engine/core/math/geometry/cone.h"
+#include "engine/core/math/geometry/ellipse.h"
 #include "engine/luabind/binding_test_support.h"
 #include "engine/luabind/lua_time_argument.h"
 #include "engine/luabind/math/lua_frame.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/math/tetrahedral_mesh.h"
-#include "engine/core/vector.h"
+#include "engine/core/math/geometry/tetrahedral_mesh.h"
+#include "engine/core/containers/vector.h"
 #include "engine/luabind/binding_test_support.h"
 #include "engine/luabind/math/lua_convex2d.h"
 #include "engine/luabind/math/lua_delaunay_blender.h"

@@ -5,9 +5,9 @@
 #include <lua.hpp>
 #include <string>
 
-#include "engine/core/dict.h"
-#include "engine/core/string.h"
-#include "engine/core/vector.h"
+#include "engine/core/containers/dict.h"
+#include "engine/core/text/string.h"
+#include "engine/core/containers/vector.h"
 #include "luabind_types_fixture.h"
 
 namespace {

@@ -1,0 +1,7 @@
+#include "engine/core/containers/dict64.h"
+
+#include "engine/core/fatal_error.h"
+
+paFixedDict64::paFixedDict64() : paHashMap(kEmptyKey, kFixed, kSlotSize) {
+  if (!Reserve(kMaxEntries)) paFatalStop();
+}

@@ -1,7 +1,0 @@
-#include "engine/core/dict64.h"
-
-#include "engine/core/fatal_error.h"
-
-paFixedDict64::paFixedDict64() : paHashMap(kEmptyKey, kFixed, kSlotSize) {
-  if (!Reserve(kMaxEntries)) paFatalStop();
-}

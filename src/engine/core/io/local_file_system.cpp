@@ -1,0 +1,177 @@
+#include "engine/core/io/local_file_system.h"
+
+#include "engine/core/text/utf8.h"
+#include "engine/core/text/wide_text.h"
+#include "platform/windows/files.h"
+
+namespace {
+
+// One unit more than the platform takes, so that a path too long to convert
+// whole reaches the platform too long and is refused there.
+using WidePath = char16_t[platform::kMaxPath + 2];
+
+void ToWide(const char* path, WidePath& out) { paUtf8ToWide(out, platform::kMaxPath + 2, path); }
+
+platform::FileHandle HandleOf(CFile* file) { return static_cast<platform::FileHandle>(file->GetNativeHandle()); }
+
+int64_t SecondsSince1970(uint64_t fileTime) {
+  return (static_cast<int64_t>(fileTime) - static_cast<int64_t>(platform::kFileTimeUnixEpoch)) /
+         static_cast<int64_t>(platform::kFileTimeTicksPerSecond);
+}
+
+void FillEntry(const platform::FindData& data, paFileFindData* entry) {
+  entry->lastWriteTime = static_cast<int64_t>(data.lastWriteTime);
+  entry->isFolder = (data.attributes & platform::kFileAttributeDirectory) != 0;
+  char name[platform::kMaxPath * 3 + 1];
+  paWideToUtf8(name, sizeof(name), data.name);
+  paUtf8::CopyChars(entry->name, sizeof(entry->name), name, static_cast<int32_t>(sizeof(name)));
+}
+
+}  // namespace
+
+int64_t paLocalFileSystem::GetFreeSpace() {
+  uint64_t bytes = 0;
+  bool known;
+  if (m_root.IsEmpty()) {
+    known = platform::GetDiskFreeSpace(nullptr, &bytes);
+  } else {
+    WidePath root;
+    ToWide(m_root.GetText(), root);
+    known = platform::GetDiskFreeSpace(root, &bytes);
+  }
+  if (!known) return -1;
+  return bytes > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
+bool paLocalFileSystem::Close(CFile* file) {
+  if (!file || !platform::CloseFile(HandleOf(file))) return false;
+  delete file;
+  return true;
+}
+
+int32_t paLocalFileSystem::Read(CFile* file, void* buffer, int32_t bytes) {
+  if (bytes <= 0) return 0;
+  uint32_t read = 0;
+  if (!platform::ReadFile(HandleOf(file), buffer, static_cast<uint32_t>(bytes), &read)) return 0;
+  return static_cast<int32_t>(read);
+}
+
+int32_t paLocalFileSystem::Write(CFile* file, const void* buffer, int32_t bytes) {
+  if (bytes <= 0) return 0;
+  uint32_t written = 0;
+  if (!platform::WriteFile(HandleOf(file), buffer, static_cast<uint32_t>(bytes), &written)) return 0;
+  return static_cast<int32_t>(written);
+}
+
+bool paLocalFileSystem::Seek(CFile* file, uint8_t origin, int64_t offset) {
+  if (origin > kSeekEnd) return false;
+  return platform::SetFilePointer(HandleOf(file), offset, origin, nullptr);
+}
+
+int64_t paLocalFileSystem::Tell(CFile* file) {
+  int64_t position = 0;
+  if (!platform::SetFilePointer(HandleOf(file), 0, platform::kFileCurrent, &position)) return -1;
+  return position;
+}
+
+int64_t paLocalFileSystem::Size(CFile* file) {
+  int64_t size = 0;
+  if (!platform::GetFileSize(HandleOf(file), &size)) return -1;
+  return size;
+}
+
+bool paLocalFileSystem::FindFirst(const char* pattern, paFileFindData* entry, void** handle) {
+  paFixedString normalised(pattern ? pattern : "");
+  NormalisePath(normalised);
+  WidePath wide;
+  ToWide(normalised.GetText(), wide);
+  platform::FindData data;
+  platform::FindHandle find = platform::FindFirstFile(wide, &data);
+  *handle = find;
+  if (!find) return false;
+  FillEntry(data, entry);
+  return true;
+}
+
+bool paLocalFileSystem::FindNext(paFileFindData* entry, void* handle) {
+  platform::FindData data;
+  if (!platform::FindNextFile(static_cast<platform::FindHandle>(handle), &data)) return false;
+  FillEntry(data, entry);
+  return true;
+}
+
+void paLocalFileSystem::FindClose(void* handle) { platform::FindClose(static_cast<platform::FindHandle>(handle)); }
+
+int32_t paLocalFileSystem::CompareFileTimes(int64_t a, int64_t b) {
+  return platform::CompareFileTime(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
+}
+
+bool paLocalFileSystem::CreateFolder(const char* path) {
+  paFixedString full;
+  full.Format("%s%s", m_root.GetText(), path ? path : "");
+  WidePath wide;
+  ToWide(full.GetText(), wide);
+  return platform::CreateDirectory(wide);
+}
+
+int64_t paLocalFileSystem::GetFileTime(CFile* file) {
+  uint64_t fileTime = 0;
+  if (!platform::GetFileLastWriteTime(HandleOf(file), &fileTime)) return 0;
+  return SecondsSince1970(fileTime);
+}
+
+CFile* paLocalFileSystem::NativeOpen(const char* fullPath, bool create, uint8_t mode) {
+  uint32_t access = 0;
+  if (mode == kFileModeWrite) {
+    access = platform::kFileWriteData;
+  } else if (mode == kFileModeRead) {
+    access = platform::kFileReadData;
+  } else if (mode == kFileModeReadWrite) {
+    access = platform::kFileReadData | platform::kFileWriteData;
+  }
+  const uint32_t share = (mode == kFileModeRead || mode == kFileModeReadWrite) ? platform::kFileShareRead : 0;
+  uint32_t disposition = create ? platform::kCreateAlways : platform::kOpenExisting;
+  const bool writes = mode == kFileModeWrite || mode == kFileModeReadWrite;
+  if (writes && create) {
+    disposition = platform::kTruncateExisting;
+    access |= platform::kGenericWrite;
+  }
+  WidePath wide;
+  ToWide(fullPath, wide);
+  platform::FileHandle handle =
+      platform::CreateFile(wide, access, share, disposition, platform::kFileFlagSequentialScan);
+  if (!handle && writes && create && platform::GetLastError() == platform::kErrorFileNotFound) {
+    handle = platform::CreateFile(wide, access, share, platform::kCreateNew, platform::kFileFlagSequentialScan);
+  }
+  if (!handle) return nullptr;
+  return new CFile(handle);
+}
+
+bool paLocalFileSystem::NativeDelete(const char* fullPath) {
+  WidePath wide;
+  ToWide(fullPath, wide);
+  return platform::DeleteFile(wide);
+}
+
+bool paLocalFileSystem::NativeExists(const char* fullPath) {
+  return platform::GetFileAttributes(fullPath) != platform::kInvalidFileAttributes;
+}
+
+void paLocalFileSystem::NativeFileTimeByName(int64_t* time, const char* fullPath) {
+  WidePath wide;
+  ToWide(fullPath, wide);
+  platform::FileAttributeData data;
+  *time = platform::GetFileAttributesEx(wide, &data) ? SecondsSince1970(data.lastWriteTime) : 0;
+}
+
+void paLocalFileSystem::NormalisePath(paFixedStringBase& path) { path.ReplaceAll("/", "\\"); }
+
+bool paLocalFileSystem::Flush(CFile* file) { return platform::FlushFileBuffers(HandleOf(file)); }
+
+bool paLocalFileSystem::NativeRename(const char* fullFrom, const char* fullTo, bool replace) {
+  WidePath from;
+  WidePath to;
+  ToWide(fullFrom, from);
+  ToWide(fullTo, to);
+  return replace ? platform::MoveFileReplace(from, to) : platform::MoveFile(from, to);
+}

@@ -1,0 +1,121 @@
+#include "engine/core/io/mem_pack_reader.h"
+
+#define ZSTD_STATIC_LINKING_ONLY
+#include <zstd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/core/fatal_error.h"
+#include "engine/core/jobs/job_manager.h"
+#include "engine/core/jobs/job_pool.h"
+#include "engine/core/runtime/scope.h"
+
+void paBlobDecompression_job_(paScope* scope, paJob*, paJobSlot* inputs, uint32_t inputCount, paJobSlot* outputs,
+                              uint32_t outputCount) {
+  if (inputCount < 1 || outputCount < 1) paFatalStop();
+
+  // The decoder's state lives in the job's scope too, so decoding takes
+  // nothing from the C heap.
+  const size_t contextBytes = ZSTD_estimateDCtxSize();
+  ZSTD_DCtx* context = ZSTD_initStaticDCtx(scope->Alloc(contextBytes), contextBytes);
+  auto* block = static_cast<uint8_t*>(scope->Alloc(paMemPackPage::kDecodeBlockBytes));
+
+  size_t decoded = 0;
+  if (context) {
+    const size_t result = ZSTD_decompressDCtx(context, block, paMemPackPage::kDecodeBlockBytes, inputs[0].pointer,
+                                              inputs[0].size);
+    if (!ZSTD_isError(result)) decoded = result;
+  }
+
+  // Only decoded bytes are copied; the rest of the destination is zeroed
+  // rather than filled from scratch memory (or from past the block's end).
+  auto* destination = static_cast<uint8_t*>(outputs[0].pointer);
+  const size_t wanted = outputs[0].size;
+  const size_t copied = decoded < wanted ? decoded : wanted;
+  if (copied != 0) memcpy(destination, block, copied);
+  if (wanted > copied) memset(destination + copied, 0, wanted - copied);
+
+  if (inputCount > 1 && inputs[1].pointer) {
+    static_cast<std::atomic<int32_t>*>(inputs[1].pointer)->fetch_sub(static_cast<int32_t>(decoded));
+  }
+}
+
+constinit const paJobDescriptor g_paBlobDecompressionJobDescriptor{&paBlobDecompression_job_,
+                                                                   "paBlobDecompression_job_"};
+[[maybe_unused]] static const paJobRegistration g_paBlobDecompressionJobRegistration{
+    g_paBlobDecompressionJobDescriptor};
+
+bool paMemPackPage::Request(const void* page, int32_t size, int32_t compressedSize) {
+  if (m_page == page) return false;
+  Wait();
+  m_page = page;
+
+  m_job = m_pool->AllocJob("paMemPackPage");
+  m_job->BindDescriptor(g_paBlobDecompressionJobDescriptor);
+  m_inputSlot = m_job->AddInput(page, static_cast<uint32_t>(compressedSize));
+  m_job->AddInput(nullptr, 0);
+  m_outputSlot = m_job->AddOutput(m_data, static_cast<uint32_t>(size));
+  ++m_decodeCount;
+
+  paJobManager* manager = m_pool->GetManager();
+  if (manager) manager->PushJob(*m_pool->GetQueue(), m_job, 0);
+  return true;
+}
+
+void paMemPackPage::Wait() {
+  if (!m_job) return;
+  m_pool->WaitForJob(m_job);
+  m_pool->WaitAndFreeJob(m_job);
+  m_job = nullptr;
+}
+
+paMemPackReader::paMemPackReader(const uint8_t* compressedData, const paMemPackPageEntry* pageTable,
+                                 int32_t pageCount, paMemPackPage* first, paMemPackPage* second)
+    : m_compressedData(compressedData), m_pageTable(pageTable), m_pageCount(pageCount), m_pageBuffers{first, second} {}
+
+void paMemPackReader::RequestPage(paMemPackPage* buffer, int32_t index) {
+  const paMemPackPageEntry& entry = m_pageTable[index];
+  // A page never holds more than its buffer.
+  int32_t size = entry.size;
+  if (size < 0) size = 0;
+  if (size > paMemPackPage::kPageBytes) size = paMemPackPage::kPageBytes;
+  buffer->Request(GetPageAddress(index), size, entry.compressedSize);
+}
+
+int32_t paMemPackReader::Read(int32_t fileStart, int32_t position, void* destination, int32_t count) {
+  if (count <= 0 || fileStart < 0 || position < 0) return 0;
+  const int64_t start = static_cast<int64_t>(fileStart) + position;
+  int64_t page = start / paMemPackPage::kPageBytes;
+  int32_t offset = static_cast<int32_t>(start % paMemPackPage::kPageBytes);
+  auto* out = static_cast<uint8_t*>(destination);
+  int32_t copied = 0;
+
+  while (copied < count && page < m_pageCount) {
+    const auto index = static_cast<int32_t>(page);
+    int32_t size = m_pageTable[index].size;
+    if (size > paMemPackPage::kPageBytes) size = paMemPackPage::kPageBytes;
+    // The stream ends inside this page: nothing at or past `size` is stream.
+    if (offset >= size) break;
+
+    paMemPackPage* current = m_pageBuffers[m_currentBuffer];
+    RequestPage(current, index);
+    current->Wait();
+
+    int32_t n = count - copied;
+    if (n > size - offset) n = size - offset;
+    memcpy(out + copied, current->GetData() + offset, static_cast<size_t>(n));
+    copied += n;
+
+    if (index + 1 < m_pageCount) RequestPage(m_pageBuffers[1 - m_currentBuffer], index + 1);
+    if (offset + n == paMemPackPage::kPageBytes) {
+      m_currentBuffer = 1 - m_currentBuffer;
+    } else if (copied < count) {
+      // A page cut short of its full length is the end of the stream.
+      break;
+    }
+    ++page;
+    offset = 0;
+  }
+  return copied;
+}

@@ -1,8 +1,0 @@
-#include "engine/core/lua_ref.h"
-
-void paLuaRef::Release() {
-  if (m_reference == kNone) return;
-  const int32_t reference = m_reference;
-  m_reference = kNone;
-  if (s_releaser) s_releaser(reference);
-}

@@ -1,0 +1,134 @@
+#include "engine/core/text/utf8.h"
+
+namespace {
+
+// The least value of a sequence of each length; anything below is an
+// overlong form. Index = sequence length.
+constexpr uint32_t kLeastValue[7] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+
+bool IsRejectedThreeByteValue(uint32_t value) {
+  return (value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF;
+}
+
+}  // namespace
+
+uint32_t paUtf8::DecodeNext(const char*& cursor) {
+  const char* p = cursor;
+  const uint8_t lead = static_cast<uint8_t>(*p);
+  if (lead == 0) return 0;
+  if (lead < 0x80) {
+    cursor = p + 1;
+    return lead;
+  }
+  const int32_t length = LeadingOnes(static_cast<char>(lead));
+  if (length < 2 || length > 6) {
+    // A continuation byte as lead, or 0xFE / 0xFF.
+    cursor = p + 1;
+    return kReplacement;
+  }
+  uint32_t value = lead & (0x7Fu >> length);
+  for (int32_t i = 1; i < length; ++i) {
+    const char next = p[i];
+    if (next == 0) {
+      cursor = p + i;
+      return 0;
+    }
+    if (!IsContinuation(next)) {
+      cursor = p + i;
+      return kReplacement;
+    }
+    value = (value << 6) | (static_cast<uint8_t>(next) & 0x3Fu);
+  }
+  cursor = p + length;
+  if (value < kLeastValue[length]) return kReplacement;
+  if (length == 3 && IsRejectedThreeByteValue(value)) return kReplacement;
+  return value;
+}
+
+int32_t paUtf8::Encode(uint32_t codePoint, char out[4]) {
+  if (codePoint <= 0x7F) {
+    out[0] = static_cast<char>(codePoint);
+    return 1;
+  }
+  if (codePoint <= 0x7FF) {
+    out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+    out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 2;
+  }
+  if (codePoint <= 0xFFFF) {
+    out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 3;
+  }
+  if (codePoint <= kMaxEncodable) {
+    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 4;
+  }
+  return 0;
+}
+
+int32_t paUtf8::CharacterCount(const char* text) {
+  int32_t count = 0;
+  for (; *text; ++text) count += IsContinuation(*text) ? 0 : 1;
+  return count;
+}
+
+int32_t paUtf8::FindChar(const char* text, uint32_t codePoint) {
+  int32_t index = 0;
+  for (;;) {
+    const uint32_t decoded = DecodeNext(text);
+    if (decoded == 0) return codePoint == 0 ? index : -1;
+    if (decoded == codePoint) return index;
+    ++index;
+  }
+}
+
+int32_t paUtf8::CharacterBytes(const char* text) {
+  const int32_t announced = LeadingOnes(*text);
+  int32_t bytes = 1;
+  while (bytes < announced && IsContinuation(text[bytes])) ++bytes;
+  return bytes;
+}
+
+int32_t paUtf8::ByteLength(const char* text, int32_t count) {
+  int32_t bytes = 0;
+  for (int32_t i = 0; i < count && text[bytes]; ++i) bytes += CharacterBytes(text + bytes);
+  return bytes;
+}
+
+int32_t paUtf8::CopyChars(char* buffer, int32_t size, const char* text, int32_t count) {
+  if (size <= 0) return 0;
+  int32_t bytes = 0;
+  for (int32_t i = 0; i < count && text[bytes]; ++i) {
+    const int32_t next = CharacterBytes(text + bytes);
+    if (bytes + next > size - 1) break;
+    bytes += next;
+  }
+  for (int32_t i = 0; i < bytes; ++i) buffer[i] = text[i];
+  buffer[bytes] = 0;
+  return bytes;
+}
+
+bool paUtf8::IsValid(const char* text) {
+  while (*text) {
+    const int32_t announced = LeadingOnes(*text);
+    if (announced == 1 || announced > 7) return false;
+    ++text;
+    for (int32_t i = 1; i < announced; ++i, ++text) {
+      if (!IsContinuation(*text)) return false;
+    }
+  }
+  return true;
+}
+
+const char* paUtf8::FindAmpersand(const char* text) {
+  while (*text) {
+    if (*text == '&') return text;
+    text += CharacterBytes(text);
+  }
+  return nullptr;
+}

@@ -1,0 +1,192 @@
+#include "engine/core/bytes/memory_serialiser.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/bytes/paged_memory_stream.h"
+
+namespace {
+
+TEST(MemorySerialiser, ATransferThatDoesNotFitMovesWhatFitsAndFailsForGood) {
+  uint8_t buffer[4] = {};
+  paMemorySerialiser stream(buffer, sizeof(buffer), true);
+  uint8_t source[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_FALSE(stream.SerialiseBytes(source, 10));
+  EXPECT_EQ(stream.GetPosition(), 4u);
+  EXPECT_FALSE(stream.IsOk());
+  EXPECT_EQ(memcmp(buffer, source, 4), 0);
+
+  stream.Seek(0);
+  EXPECT_FALSE(stream.SerialiseBytes(source + 5, 1));
+  EXPECT_EQ(buffer[0], 1);
+  EXPECT_EQ(stream.GetPosition(), 0u);
+  // A transfer of nothing answers the (failed) state without touching it.
+  EXPECT_FALSE(stream.SerialiseBytes(source, 0));
+}
+
+TEST(MemorySerialiser, WritesAndReadsRoundTripInTheMachineOrder) {
+  uint8_t buffer[15] = {};
+  paMemorySerialiser writer(buffer, sizeof(buffer), true);
+  uint8_t flag = 1;
+  uint16_t half = 0xBEEF;
+  uint32_t word = 0x12345678;
+  uint64_t wide = 0x0102030405060708ull;
+  EXPECT_TRUE(writer.Serialise(flag) && writer.Serialise(half) && writer.Serialise(word) && writer.Serialise(wide));
+  EXPECT_EQ(writer.GetRemaining(), 0u);
+
+  paMemorySerialiser reader(buffer, sizeof(buffer), false);
+  EXPECT_TRUE(reader.ReadBool());
+  EXPECT_EQ(reader.ReadU16(), 0xBEEF);
+  EXPECT_EQ(reader.ReadU32(), 0x12345678u);
+  EXPECT_EQ(reader.ReadU64(), 0x0102030405060708ull);
+  EXPECT_TRUE(reader.IsOk());
+  // Reading leaves the source bytes alone.
+  EXPECT_EQ(buffer[1], 0xEF);
+}
+
+TEST(MemorySerialiser, AShortReadKeepsTheBytesReadAndZeroesTheRest) {
+  const uint8_t buffer[4] = {0xAA, 0xBB, 0x34, 0x12};
+  paMemorySerialiser reader(const_cast<uint8_t*>(buffer), sizeof(buffer), false);
+  EXPECT_EQ(reader.ReadU16(), 0xBBAA);
+  EXPECT_EQ(reader.ReadU32(), 0x1234u);
+  EXPECT_FALSE(reader.IsOk());
+  EXPECT_EQ(reader.ReadU8(), 0);
+  EXPECT_FALSE(reader.ReadBool());
+}
+
+TEST(MemorySerialiser, WithoutABufferOnlyThePositionMoves) {
+  paMemorySerialiser counter(nullptr, 6, true);
+  uint32_t word = 7;
+  EXPECT_TRUE(counter.Serialise(word));
+  EXPECT_EQ(counter.GetPosition(), 4u);
+  EXPECT_FALSE(counter.Serialise(word));
+  EXPECT_EQ(counter.GetPosition(), 6u);
+  EXPECT_FALSE(counter.Seek(7));
+  EXPECT_TRUE(counter.Seek(6));
+}
+
+class PagedMemoryStreamTest : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kPage = paPagedMemoryStream::kPageBytes;
+
+  // The bytes of all pages in order.
+  static std::vector<uint8_t> Contents(const paPagedMemoryStream& stream) {
+    std::vector<uint8_t> bytes;
+    for (int32_t index = 0; index < stream.GetPageCount(); ++index) {
+      const paMemorySerialiser* page = stream.GetPage(index);
+      bytes.insert(bytes.end(), page->GetBuffer(), page->GetBuffer() + page->GetPosition());
+    }
+    return bytes;
+  }
+
+  static std::vector<uint8_t> Pattern(uint32_t count) {
+    std::vector<uint8_t> bytes(count);
+    for (uint32_t index = 0; index < count; ++index) bytes[index] = static_cast<uint8_t>(index * 7 + 3);
+    return bytes;
+  }
+
+  uint8_t m_header[32] = {};
+};
+
+TEST_F(PagedMemoryStreamTest, WritesSpillIntoNewPagesAndCountTheTotal) {
+  paPagedMemoryStream stream(m_header, sizeof(m_header), true);
+  ASSERT_EQ(stream.GetPageCount(), 1);
+  const std::vector<uint8_t> data = Pattern(kPage + 10);
+  stream.WriteBytes(data.data(), static_cast<uint32_t>(data.size()));
+  ASSERT_EQ(stream.GetPageCount(), 2);
+  EXPECT_EQ(stream.GetPage(0)->GetPosition(), kPage);
+  EXPECT_EQ(stream.GetPage(1)->GetPosition(), 10u);
+  EXPECT_EQ(stream.GetTotalSize(), kPage + 10);
+  EXPECT_TRUE(stream.GetPage(0)->IsOk());
+
+  // Single bytes fill the second page exactly, then start a third.
+  for (uint32_t index = 10; index < kPage + 1; ++index) stream.WriteU8(static_cast<uint8_t>(index));
+  EXPECT_EQ(stream.GetPageCount(), 3);
+  EXPECT_EQ(stream.GetPage(1)->GetPosition(), kPage);
+  EXPECT_EQ(stream.GetPage(2)->GetPosition(), 1u);
+  EXPECT_EQ(stream.GetTotalSize(), 2 * kPage + 1);
+  EXPECT_EQ(stream.GetPage(3), nullptr);
+  EXPECT_EQ(stream.GetPage(-1), nullptr);
+
+  std::vector<uint8_t> expected = data;
+  for (uint32_t index = 10; index < kPage + 1; ++index) expected.push_back(static_cast<uint8_t>(index));
+  EXPECT_EQ(Contents(stream), expected);
+}
+
+TEST_F(PagedMemoryStreamTest, AWriteThatExactlyFillsAPageStartsNone) {
+  paPagedMemoryStream stream(m_header, sizeof(m_header), false);
+  const std::vector<uint8_t> data = Pattern(kPage);
+  stream.WriteBytes(data.data(), kPage - 1);
+  stream.WriteBytes(data.data() + kPage - 1, 1);
+  EXPECT_EQ(stream.GetPageCount(), 1);
+  EXPECT_EQ(Contents(stream), data);
+}
+
+TEST_F(PagedMemoryStreamTest, FinishWritesTheLengthIntoTheHeader) {
+  paPagedMemoryStream stream(m_header, sizeof(m_header), true);
+  const std::vector<uint8_t> data = Pattern(300);
+  stream.WriteBytes(data.data(), 300);
+  stream.Finish();
+  uint32_t length = 0;
+  memcpy(&length, m_header, 4);
+  EXPECT_EQ(length, 300u);
+  EXPECT_EQ(stream.GetHeader().GetPosition(), 4u);
+  EXPECT_TRUE(stream.GetHeader().IsOk());
+
+  uint8_t small[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  paPagedMemoryStream cramped(small, sizeof(small), true);
+  cramped.Finish();
+  EXPECT_FALSE(cramped.GetHeader().IsOk());
+  EXPECT_EQ(small[0], 0xEE);
+}
+
+using PagedMemoryStreamDeathTest = PagedMemoryStreamTest;
+
+class SyncStream : public paPagedMemoryStream {
+ public:
+  using paPagedMemoryStream::paPagedMemoryStream;
+  void Finish() override { WriteSyncHeader(0x0102, 0x0345, 0x6, 0x7F); }
+};
+
+TEST_F(PagedMemoryStreamTest, TheSyncHeaderFollowsTheLength) {
+  SyncStream stream(m_header, sizeof(m_header), true);
+  const std::vector<uint8_t> data = Pattern(40);
+  stream.WriteBytes(data.data(), 40);
+  stream.Finish();
+  const std::vector<uint8_t> expected = {40, 0, 0, 0, 0x02, 0x01, 0x45, 0x63, 0x7F, 31, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(m_header, m_header + 13), expected);
+  EXPECT_EQ(stream.GetHeader().GetPosition(), 13u);
+  EXPECT_TRUE(stream.GetHeader().IsOk());
+
+  // Exactly 13 bytes is not room enough: the length goes in, the header fails.
+  uint8_t tight[13] = {};
+  SyncStream cramped(tight, sizeof(tight), true);
+  cramped.WriteU8(1);
+  cramped.Finish();
+  EXPECT_EQ(tight[0], 1);
+  EXPECT_EQ(tight[4], 0);
+  EXPECT_FALSE(cramped.GetHeader().IsOk());
+}
+
+TEST_F(PagedMemoryStreamDeathTest, TwoHundredFiftySixPagesAreTheLimit) {
+  paPagedMemoryStream stream(m_header, sizeof(m_header), true);
+  for (int32_t page = 1; page < paPagedMemoryStream::kMaxPages; ++page) stream.StartPage();
+  EXPECT_EQ(stream.GetPageCount(), 256);
+  EXPECT_EXIT(stream.StartPage(), ::testing::KilledBySignal(SIGABRT), "");
+  // A write that needs a 257th page stops too.
+  const std::vector<uint8_t> data = Pattern(kPage + 1);
+  EXPECT_EXIT(stream.WriteBytes(data.data(), kPage + 1), ::testing::KilledBySignal(SIGABRT), "");
+}
+
+TEST_F(PagedMemoryStreamDeathTest, AStreamThatIsNotGrowableStopsWhenItsPageIsFull) {
+  paPagedMemoryStream stream(m_header, sizeof(m_header), false);
+  const std::vector<uint8_t> data = Pattern(kPage);
+  stream.WriteBytes(data.data(), kPage);
+  EXPECT_EXIT(stream.WriteU8(0), ::testing::KilledBySignal(SIGABRT), "");
+}
+
+}  // namespace

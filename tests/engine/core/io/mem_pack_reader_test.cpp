@@ -1,0 +1,249 @@
+#include "engine/core/io/mem_pack_reader.h"
+
+#include <gtest/gtest.h>
+#include <zstd.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/jobs/job_manager.h"
+#include "engine/core/jobs/job_pool.h"
+#include "engine/core/runtime/main_thread.h"
+#include "platform/windows/thread.h"
+
+namespace {
+
+constexpr int32_t kPage = paMemPackPage::kPageBytes;
+
+std::vector<uint8_t> Compress(const uint8_t* bytes, size_t n) {
+  std::vector<uint8_t> frame(ZSTD_compressBound(n));
+  const size_t length = ZSTD_compress(frame.data(), frame.size(), bytes, n, 3);
+  EXPECT_FALSE(ZSTD_isError(length));
+  frame.resize(length);
+  return frame;
+}
+
+// A memory pack's stream and its compressed pages, as the memory file system
+// would hold them: every page 32 KiB but the last.
+struct Pack {
+  explicit Pack(int32_t streamBytes) : stream(static_cast<size_t>(streamBytes)) {
+    uint32_t state = 12345;
+    for (size_t i = 0; i < stream.size(); ++i) {
+      // Compressible, but no two pages alike, so a wrong page shows.
+      if (i % 16 == 0) state = state * 1664525u + 1013904223u;
+      stream[i] = static_cast<uint8_t>((state >> 24) + i / kPage);
+    }
+    for (int32_t start = 0; start < streamBytes; start += kPage) {
+      const int32_t size = std::min(kPage, streamBytes - start);
+      const std::vector<uint8_t> frame = Compress(stream.data() + start, static_cast<size_t>(size));
+      table.push_back({static_cast<int32_t>(data.size()), static_cast<int32_t>(frame.size()), size});
+      data.insert(data.end(), frame.begin(), frame.end());
+    }
+  }
+  int32_t Size() const { return static_cast<int32_t>(stream.size()); }
+
+  std::vector<uint8_t> stream;
+  std::vector<uint8_t> data;
+  std::vector<paMemPackPageEntry> table;
+};
+
+// Four full pages and a short fifth.
+constexpr int32_t kStreamBytes = 4 * kPage + 1000;
+
+class MemPackReaderTest : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    paSetMainThreadId(platform::GetCurrentThreadId());
+    m_pool = std::make_unique<paJobPool>(GetParam());
+    m_buffers[0] = std::make_unique<paMemPackPage>(m_pool.get());
+    m_buffers[1] = std::make_unique<paMemPackPage>(m_pool.get());
+    m_reader = std::make_unique<paMemPackReader>(m_pack.data.data(), m_pack.table.data(),
+                                                 static_cast<int32_t>(m_pack.table.size()), m_buffers[0].get(),
+                                                 m_buffers[1].get());
+  }
+  void TearDown() override {
+    m_reader.reset();
+    m_buffers[0].reset();
+    m_buffers[1].reset();
+    EXPECT_EQ(m_pool->GetInFlightCount(), 0);
+    m_pool.reset();
+    paSetMainThreadId(0);
+  }
+
+  // Reads through the reader and checks the bytes against the stream.
+  int32_t ReadAndCheck(int32_t fileStart, int32_t position, int32_t count) {
+    std::vector<uint8_t> out(static_cast<size_t>(count) + 16, 0xEE);
+    const int32_t copied = m_reader->Read(fileStart, position, out.data(), count);
+    const int64_t start = static_cast<int64_t>(fileStart) + position;
+    for (int32_t i = 0; i < copied; ++i) {
+      if (out[static_cast<size_t>(i)] != m_pack.stream[static_cast<size_t>(start + i)]) {
+        ADD_FAILURE() << "byte " << start + i << " differs";
+        break;
+      }
+    }
+    // Nothing is written past what was answered.
+    for (size_t i = static_cast<size_t>(copied); i < out.size(); ++i) {
+      if (out[i] != 0xEE) {
+        ADD_FAILURE() << "wrote past the answered count at " << i;
+        break;
+      }
+    }
+    return copied;
+  }
+
+  paMemPackPage& Buffer(int32_t index) { return *m_buffers[index]; }
+  const void* Page(int32_t index) const { return m_reader->GetPageAddress(index); }
+  int32_t Decodes() const { return m_buffers[0]->GetDecodeCount() + m_buffers[1]->GetDecodeCount(); }
+
+  Pack m_pack{kStreamBytes};
+  std::unique_ptr<paJobPool> m_pool;
+  std::unique_ptr<paMemPackPage> m_buffers[2];
+  std::unique_ptr<paMemPackReader> m_reader;
+};
+
+}  // namespace
+
+TEST_P(MemPackReaderTest, SmallSequentialReadsDecodeEachPageOnceAndReadAhead) {
+  EXPECT_EQ(ReadAndCheck(0, 0, 100), 100);
+  EXPECT_EQ(ReadAndCheck(0, 100, 100), 100);
+  EXPECT_EQ(m_reader->GetCurrentBuffer(), 0);
+  EXPECT_EQ(Buffer(0).GetPage(), Page(0));
+  EXPECT_EQ(Buffer(0).GetDecodeCount(), 1);
+  EXPECT_EQ(Buffer(1).GetPage(), Page(1));
+  EXPECT_EQ(Buffer(1).GetDecodeCount(), 1);
+}
+
+TEST_P(MemPackReaderTest, ReadingAWholePageSwapsToTheBufferHoldingTheNext) {
+  EXPECT_EQ(ReadAndCheck(0, 0, kPage), kPage);
+  EXPECT_EQ(m_reader->GetCurrentBuffer(), 1);
+  EXPECT_EQ(Buffer(1).GetPage(), Page(1));
+  // The next read finds its page decoded or decoding already.
+  EXPECT_EQ(ReadAndCheck(kPage, 0, 10), 10);
+  EXPECT_EQ(Decodes(), 3);
+}
+
+TEST_P(MemPackReaderTest, ReadAcrossTwoBoundariesLeavesTheFollowingPageDecoding) {
+  // 2,768 bytes of page 0, all of page 1 and 4,464 of page 2.
+  EXPECT_EQ(ReadAndCheck(20000, 10000, 40000), 40000);
+  EXPECT_EQ(m_reader->GetCurrentBuffer(), 0);
+  EXPECT_EQ(Buffer(0).GetPage(), Page(2));
+  EXPECT_EQ(Buffer(1).GetPage(), Page(3));
+  EXPECT_NE(Buffer(1).GetJob(), nullptr);
+  EXPECT_EQ(Buffer(0).GetJob(), nullptr);
+  EXPECT_EQ(Buffer(0).GetDecodeCount(), 2);
+  EXPECT_EQ(Buffer(1).GetDecodeCount(), 2);
+}
+
+TEST_P(MemPackReaderTest, TheShortLastPageAndReadsPastTheEnd) {
+  const int32_t last = 4 * kPage;
+  EXPECT_EQ(ReadAndCheck(last, 0, 1000), 1000);
+  const void* otherPage = Buffer(1 - m_reader->GetCurrentBuffer()).GetPage();
+  // No read-ahead past the last page.
+  EXPECT_EQ(Decodes(), 1);
+  EXPECT_EQ(otherPage, nullptr);
+
+  struct Case {
+    int32_t start;
+    int32_t count;
+    int32_t answered;
+  };
+  const Case cases[] = {
+      {kStreamBytes - 10, 100, 10},      // cut at the end of the stream
+      {kStreamBytes - 1, 1, 1},          // the last byte
+      {kStreamBytes, 5, 0},              // at the end
+      {last + 5000, 5, 0},               // inside the last page's span, past its data
+      {kStreamBytes + 100000, 5, 0},     // past every page
+      {3 * kPage + 100, 2 * kPage, kPage - 100 + 1000},  // across into the last page
+      {0, kStreamBytes + 1, kStreamBytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    EXPECT_EQ(ReadAndCheck(c.start, 0, c.count), c.answered);
+  }
+}
+
+TEST_P(MemPackReaderTest, NothingToReadRequestsNothing) {
+  EXPECT_EQ(ReadAndCheck(0, 0, 0), 0);
+  EXPECT_EQ(m_reader->Read(0, 0, nullptr, -5), 0);
+  EXPECT_EQ(m_reader->Read(-1, 0, nullptr, 5), 0);
+  EXPECT_EQ(m_reader->Read(0, -1, nullptr, 5), 0);
+  EXPECT_EQ(Decodes(), 0);
+}
+
+TEST_P(MemPackReaderTest, SequentialChunksDecodeEveryPageOnceAndRandomReadsStayCorrect) {
+  int32_t position = kPage;
+  EXPECT_EQ(ReadAndCheck(0, 0, kPage), kPage);
+  while (position < kStreamBytes) {
+    // The file starts one page in, so its positions are offset in the stream.
+    const int32_t copied = ReadAndCheck(kPage, position - kPage, 4999);
+    ASSERT_GT(copied, 0);
+    position += copied;
+  }
+  EXPECT_EQ(position, kStreamBytes);
+  EXPECT_EQ(Decodes(), static_cast<int32_t>(m_pack.table.size()));
+
+  uint32_t state = 99;
+  for (int i = 0; i < 40; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const auto start = static_cast<int32_t>(state % kStreamBytes);
+    state = state * 1664525u + 1013904223u;
+    const auto count = static_cast<int32_t>(state % (2 * kPage));
+    const int32_t expected = std::min(count, kStreamBytes - start);
+    ASSERT_EQ(ReadAndCheck(start, 0, count), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, MemPackReaderTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return std::to_string(info.param) + "Workers";
+                         });
+
+// ---------------------------------------------------------------------------
+// The decompression job on its own
+
+TEST(BlobDecompressionJobTest, DecodesCountsDownAndZeroesWhatAFrameLacks) {
+  paSetMainThreadId(platform::GetCurrentThreadId());
+  {
+    paJobPool pool(1);
+    std::vector<uint8_t> bytes(5000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 100);
+    const std::vector<uint8_t> frame = Compress(bytes.data(), bytes.size());
+    std::vector<uint8_t> corrupt = frame;
+    corrupt.resize(corrupt.size() / 2);
+
+    struct Case {
+      const char* name;
+      const std::vector<uint8_t>* frame;
+      uint32_t outputBytes;
+      bool withCounter;
+      int32_t decoded;
+    };
+    const Case cases[] = {
+        {"whole frame, counted", &frame, 5000, true, 5000},
+        {"first part only, no counter", &frame, 1200, false, 5000},
+        {"more room than the frame fills", &frame, 6000, true, 5000},
+        {"truncated frame", &corrupt, 3000, true, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::vector<uint8_t> out(c.outputBytes + 8, 0xCC);
+      std::atomic<int32_t> counter{100000};
+      paJob* job = pool.AllocJob("test");
+      job->BindDescriptor(g_paBlobDecompressionJobDescriptor);
+      job->AddInput(c.frame->data(), static_cast<uint32_t>(c.frame->size()));
+      job->AddInput(c.withCounter ? &counter : nullptr, 0);
+      job->AddOutput(out.data(), c.outputBytes);
+      pool.GetManager()->PushJob(*pool.GetQueue(), job, 0);
+      pool.WaitAndFreeJob(job);
+
+      EXPECT_EQ(counter.load(), c.withCounter ? 100000 - c.decoded : 100000);
+      const auto copied = std::min<uint32_t>(c.outputBytes, static_cast<uint32_t>(c.decoded));
+      EXPECT_EQ(memcmp(out.data(), bytes.data(), copied), 0);
+      for (uint32_t i = copied; i < c.outputBytes; ++i) ASSERT_EQ(out[i], 0) << i;
+      for (uint32_t i = c.outputBytes; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCC) << i;
+    }
+  }
+  paSetMainThreadId(0);
+}
