@@ -1,6 +1,8 @@
 // Cost of the class binding against two other ways of giving Lua an engine
 // object: a hand-written lua_CFunction binding of the same class, and LuaJIT
-// FFI cdata of the same struct.
+// FFI cdata of the same struct. The class is bound twice: by hand on the
+// record ("bound") and through the registration vocabulary, whose methods
+// come from paLua::Bind and whose fields from the typed adders ("adaptor").
 //
 // The class has 16 fields and 4 methods. Each operation is a Lua chunk whose
 // loop runs a million times; the whole chunk is timed, and an "op" is one
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_runtime.h"
 #include "support/comparison_report.h"
 
@@ -124,6 +127,49 @@ void RegisterBound(lua_State* state) {
     lua_rawset(state, -3);
   }
   lua_setglobal(state, "BoundObject");
+}
+
+// ---------------------------------------------------------------------------
+// The same class on the registration vocabulary
+
+constinit paLuaClassRecord g_adaptorRecord;
+
+}  // namespace
+
+template <>
+struct paLuaClassOf<BenchObject> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &g_adaptorRecord; }
+};
+
+namespace {
+
+int AdaptorGet(lua_State* state) { return paLua::PushObject(state, &g_adaptorRecord, &g_object); }
+
+void RegisterAdaptor(lua_State* state) {
+  lua_pushvalue(state, LUA_GLOBALSINDEX);
+  paLua::ReferenceClass<BenchObject>(state, &g_adaptorRecord, "AdaptorObject")
+      .Field<&BenchObject::i0>("i0")
+      .Field<&BenchObject::i1>("i1")
+      .Field<&BenchObject::i2>("i2")
+      .Field<&BenchObject::i3>("i3")
+      .Field<&BenchObject::i4>("i4")
+      .Field<&BenchObject::i5>("i5")
+      .Field<&BenchObject::i6>("i6")
+      .Field<&BenchObject::i7>("i7")
+      .Field<&BenchObject::f0>("f0")
+      .Field<&BenchObject::f1>("f1")
+      .Field<&BenchObject::f2>("f2")
+      .Field<&BenchObject::f3>("f3")
+      .Field<&BenchObject::f4>("f4")
+      .Field<&BenchObject::f5>("f5")
+      .Field<&BenchObject::f6>("f6")
+      .Field<&BenchObject::f7>("f7")
+      .Method<&Add>("add")
+      .Method<&Sum>("sum")
+      .Method<&SetXY>("setXY")
+      .Method<&Scale>("scale")
+      .End();
+  lua_pop(state, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -259,7 +305,7 @@ constexpr const char* kFfiSetup = R"lua(
 // Chunks and runs
 
 constexpr const char* kOperations[] = {"field_read", "field_write", "method_call", "push"};
-constexpr const char* kVariants[] = {"bound", "hand", "ffi"};
+constexpr const char* kVariants[] = {"bound", "adaptor", "hand", "ffi"};
 
 // Each chunk takes the object (or the function that fetches it) and loops.
 const char* OperationChunk(const std::string& operation) {
@@ -283,6 +329,12 @@ void PushSubject(lua_State* state, const std::string& variant, bool wantGetter) 
       lua_pushcfunction(state, BoundGet);
     } else {
       BoundGet(state);
+    }
+  } else if (variant == "adaptor") {
+    if (wantGetter) {
+      lua_pushcfunction(state, AdaptorGet);
+    } else {
+      AdaptorGet(state);
     }
   } else if (variant == "hand") {
     if (wantGetter) {
@@ -320,26 +372,32 @@ void RunChunk(benchmark::State& state, std::string operation, std::string varian
 
 // Prints as usual and keeps each run's nanoseconds per op.
 void PrintSummary(const bench::CollectingReporter& reporter) {
-  std::printf("\n%-14s %10s %10s %10s %12s %12s\n", "ns per op", "bound", "hand", "ffi", "bound/hand",
-              "bound/ffi");
+  std::printf("\n%-14s %10s %10s %10s %10s %12s %14s %12s\n", "ns per op", "bound", "adaptor", "hand", "ffi",
+              "bound/hand", "adaptor/hand", "bound/ffi");
   for (const char* operation : kOperations) {
     const double bound = reporter.Get(std::string(operation) + "/bound");
+    const double adaptor = reporter.Get(std::string(operation) + "/adaptor");
     const double hand = reporter.Get(std::string(operation) + "/hand");
     const double ffi = reporter.Get(std::string(operation) + "/ffi");
     std::printf("%-14s", operation);
     bench::PrintCell(bound, 10);
+    bench::PrintCell(adaptor, 10);
     bench::PrintCell(hand, 10);
     bench::PrintCell(ffi, 10);
     bench::PrintCell(bench::Ratio(bound, hand), 12);
+    bench::PrintCell(bench::Ratio(adaptor, hand), 14);
     bench::PrintCell(bench::Ratio(bound, ffi), 12);
     std::printf("\n");
   }
-  const double bound = reporter.Get("method_call/bound");
   const double hand = reporter.Get("method_call/hand");
-  if (bound > 0 && hand > 0) {
-    std::printf("\nbound method call / hand-written: %.2fx (goal: within 1.5x) -> %s\n", bound / hand,
-                bound / hand <= 1.5 ? "met" : "not met");
+  for (const char* variant : {"bound", "adaptor"}) {
+    const double measured = reporter.Get(std::string("method_call/") + variant);
+    if (measured > 0 && hand > 0) {
+      std::printf("\n%s method call / hand-written: %.2fx (goal: within 1.5x) -> %s", variant, measured / hand,
+                  measured / hand <= 1.5 ? "met" : "not met");
+    }
   }
+  std::printf("\n");
 }
 
 }  // namespace
@@ -356,6 +414,7 @@ int main(int argc, char** argv) {
   bench.L = bench.host.GetState();
   g_bench = &bench;
   RegisterBound(bench.L);
+  RegisterAdaptor(bench.L);
   RegisterHand(bench.L);
   if (luaL_loadstring(bench.L, kFfiSetup) != 0) {
     std::fprintf(stderr, "bench_lua_binding: %s\n", lua_tostring(bench.L, -1));

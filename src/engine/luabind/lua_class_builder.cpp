@@ -8,6 +8,7 @@
 #include "engine/core/text/string_heap.h"
 #include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_table.h"
+#include "engine/luabind/lua_stack.h"
 #include "engine/luabind/lua_time_argument.h"
 
 namespace {
@@ -118,13 +119,7 @@ void SetName128(lua_State* state, int index, void* field) {
 
 // Times.
 
-int PushTime(lua_State* state, const paTime& time) {
-  paLuaClassRecord* record = paLua::GetTimeClassRecord();
-  if (!record) return luaL_error(state, "the Time class is not bound");
-  const int64_t microseconds = time.GetMicroseconds();
-  memcpy(paLua::NewValueObject(state, record, sizeof(microseconds), 0), &microseconds, sizeof(microseconds));
-  return 1;
-}
+int PushTime(lua_State* state, const paTime& time) { return paLua::PushTimeObject(state, time); }
 
 int GetTime(lua_State* state, void* field) { return PushTime(state, *static_cast<paTime*>(field)); }
 void SetTime(lua_State* state, int index, void* field) {

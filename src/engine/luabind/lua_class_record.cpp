@@ -9,6 +9,7 @@
 #include "engine/core/fatal_error.h"
 #include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_binding_internal.h"
+#include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_runtime.h"
 
 static_assert(sizeof(paLuaPropertyMap::Entry) == 40, "a property entry is a key and a 32-byte info");
@@ -898,13 +899,10 @@ void* paLua::ToPointer(lua_State* state, int index) {
 // Global functions
 
 void paLua::RegisterBindingFunctions(lua_State* state, int namespaceIndex) {
-  namespaceIndex = AbsoluteIndex(state, namespaceIndex);
-  lua_pushcfunction(state, CreateClassMetatable);
-  lua_setfield(state, namespaceIndex, "createClassMetatable");
-  lua_pushcfunction(state, paLuaBindingInternal::PushMetaIndexLua);
-  lua_setfield(state, namespaceIndex, "pushMetaIndexLua");
-  lua_pushcfunction(state, paLuaBindingInternal::PushMetaNewIndexLua);
-  lua_setfield(state, namespaceIndex, "pushMetaNewIndexLua");
+  Namespace(state, namespaceIndex)
+      .Function("createClassMetatable", CreateClassMetatable)
+      .Function("pushMetaIndexLua", paLuaBindingInternal::PushMetaIndexLua)
+      .Function("pushMetaNewIndexLua", paLuaBindingInternal::PushMetaNewIndexLua);
 }
 
 namespace {

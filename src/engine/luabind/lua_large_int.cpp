@@ -6,7 +6,7 @@
 #include <lua.hpp>
 
 #include "engine/core/text/fixed_string.h"
-#include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
 
 namespace {
 
@@ -14,99 +14,45 @@ constinit paLuaClassRecord s_largeIntRecord;
 
 constexpr int64_t kDecimalDisplayLimit = 1000000;
 
-void* GetLargeInt(lua_State* state, paLuaClassRecord* record, int index, void* copyTo) {
-  void* object = paLua::CheckObject(state, record, index);
-  if (copyTo) memcpy(copyTo, object, sizeof(int64_t));
-  return object;
-}
-
-int PushLargeIntCopy(lua_State* state, paLuaClassRecord* record, void* object) {
-  if (!object) {
-    lua_pushnil(state);
-    return 1;
-  }
-  void* storage = paLua::NewValueObject(state, record, sizeof(int64_t), 0);
-  memcpy(storage, object, sizeof(int64_t));
-  return 1;
-}
-
-int ConstructorSize(lua_State*, paLuaClassRecord*, int, int) { return sizeof(int64_t); }
-
-void* ConstructorAllocate(lua_State* state, paLuaClassRecord* record, int size, int metatableIndex) {
-  return paLua::NewValueObject(state, record, size, metatableIndex);
-}
-
-// Whatever the arguments, a constructed LargeInt holds 0: values come from the
-// named constructors.
-void ConstructorBuild(lua_State*, paLuaClassRecord*, void* storage, int, int) {
-  const int64_t zero = 0;
-  memcpy(storage, &zero, sizeof(zero));
-}
-
-void ConstructorFinish(lua_State*, paLuaClassRecord*, void*) {}
-
 // The second operand of "+" and "-": a Lua number or a LargeInt.
-int64_t CheckOperand(lua_State* state, int index) {
-  if (lua_type(state, index) == LUA_TNUMBER) return paLua::CheckNumberAsInt64(state, index);
-  return paLua::CheckLargeInt(state, index);
-}
+struct Operand {
+  int64_t m_value;
+};
+// A Lua number argument as a 64-bit integer.
+struct WholeNumber {
+  int64_t m_value;
+};
 
-int FromNumberFunction(lua_State* state) {
-  paLua::PushLargeInt(state, paLua::CheckNumberAsInt64(state, 1));
-  return 1;
-}
+}  // namespace
 
-int FromLowHighFunction(lua_State* state) {
-  const int64_t lo = paLua::CheckLargeInt(state, 1);
-  const int64_t hi = paLua::CheckLargeInt(state, 2);
-  paLua::PushLargeInt(state, paLargeInt::FromLowHigh(lo, hi));
-  return 1;
-}
+template <>
+struct paLuaStack<Operand> {
+  static Operand Get(lua_State* state, int index) {
+    if (lua_type(state, index) == LUA_TNUMBER) return {paLua::CheckNumberAsInt64(state, index)};
+    return {paLua::CheckLargeInt(state, index)};
+  }
+};
+template <>
+struct paLuaStack<WholeNumber> {
+  static WholeNumber Get(lua_State* state, int index) { return {paLua::CheckNumberAsInt64(state, index)}; }
+};
 
-int FromLowMidHighFunction(lua_State* state) {
-  const int64_t lo = paLua::CheckLargeInt(state, 1);
-  const int64_t mid = paLua::CheckLargeInt(state, 2);
-  const int64_t hi = paLua::CheckLargeInt(state, 3);
-  paLua::PushLargeInt(state, paLargeInt::FromLowMidHigh(lo, mid, hi));
-  return 1;
-}
+namespace {
 
-int ToNumberFunction(lua_State* state) {
-  lua_pushnumber(state, paLargeInt::ToNumber(paLua::CheckLargeInt(state, 1)));
-  return 1;
+paLuaLargeInt FromNumber(WholeNumber number) { return {number.m_value}; }
+paLuaLargeInt FromLowHigh(paLuaLargeInt lo, paLuaLargeInt hi) {
+  return {paLargeInt::FromLowHigh(lo.m_value, hi.m_value)};
 }
-
-int AddFunction(lua_State* state) {
-  const int64_t a = paLua::CheckLargeInt(state, 1);
-  paLua::PushLargeInt(state, paLargeInt::Add(a, CheckOperand(state, 2)));
-  return 1;
+paLuaLargeInt FromLowMidHigh(paLuaLargeInt lo, paLuaLargeInt mid, paLuaLargeInt hi) {
+  return {paLargeInt::FromLowMidHigh(lo.m_value, mid.m_value, hi.m_value)};
 }
-
-int SubtractFunction(lua_State* state) {
-  const int64_t a = paLua::CheckLargeInt(state, 1);
-  paLua::PushLargeInt(state, paLargeInt::Subtract(a, CheckOperand(state, 2)));
-  return 1;
-}
-
-int NegateFunction(lua_State* state) {
-  paLua::PushLargeInt(state, paLargeInt::Negate(paLua::CheckLargeInt(state, 1)));
-  return 1;
-}
-
-int EqualFunction(lua_State* state) {
-  lua_pushboolean(state, paLua::CheckLargeInt(state, 1) == paLua::CheckLargeInt(state, 2));
-  return 1;
-}
-
-int LessFunction(lua_State* state) {
-  lua_pushboolean(state, paLua::CheckLargeInt(state, 1) < paLua::CheckLargeInt(state, 2));
-  return 1;
-}
-
-int LessEqualFunction(lua_State* state) {
-  lua_pushboolean(state, paLua::CheckLargeInt(state, 1) <= paLua::CheckLargeInt(state, 2));
-  return 1;
-}
+double ToNumber(paLuaLargeInt value) { return paLargeInt::ToNumber(value.m_value); }
+paLuaLargeInt Add(paLuaLargeInt a, Operand b) { return {paLargeInt::Add(a.m_value, b.m_value)}; }
+paLuaLargeInt Subtract(paLuaLargeInt a, Operand b) { return {paLargeInt::Subtract(a.m_value, b.m_value)}; }
+paLuaLargeInt Negate(paLuaLargeInt a) { return {paLargeInt::Negate(a.m_value)}; }
+bool Equal(paLuaLargeInt a, paLuaLargeInt b) { return a.m_value == b.m_value; }
+bool Less(paLuaLargeInt a, paLuaLargeInt b) { return a.m_value < b.m_value; }
+bool LessEqual(paLuaLargeInt a, paLuaLargeInt b) { return a.m_value <= b.m_value; }
 
 void PushText(lua_State* state, const paFixedString& text) {
   lua_pushlstring(state, text.GetText(), static_cast<size_t>(text.GetLength()));
@@ -129,12 +75,6 @@ int ToStringFunction(lua_State* state) {
   text.Format("%" PRId64, paLua::CheckLargeInt(state, 1));
   PushText(state, text);
   return 1;
-}
-
-void SetFunction(lua_State* state, const char* name, lua_CFunction function) {
-  lua_pushstring(state, name);
-  lua_pushcfunction(state, function);
-  lua_rawset(state, -3);
 }
 
 paLuaBinder s_largeIntBinder(&paLua::RegisterLargeInt);
@@ -197,39 +137,22 @@ int64_t CheckNumberAsInt64(lua_State* state, int index) {
 }
 
 void RegisterLargeInt(lua_State* state) {
-  paLuaClassRecord* record = &s_largeIntRecord;
-  record->m_alignment = alignof(int64_t);
-  record->m_size = sizeof(int64_t);
-  record->m_ctorArgCount = 0;
-  lua_pushlightuserdata(state, record);
-  RegisterClass(state, "LargeInt", false);
-  record->m_kind = kLuaKindValue;
-  record->m_flag = 1;
-  record->m_getSelf = GetLargeInt;
-  record->m_push = PushLargeIntCopy;
-  record->m_ctorSize = ConstructorSize;
-  record->m_ctorAllocate = ConstructorAllocate;
-  record->m_ctorConstruct = ConstructorBuild;
-  record->m_ctorFinish = ConstructorFinish;
-  SetConstructor(state, record);
-
-  SetFunction(state, "FromNumber", FromNumberFunction);
-  SetFunction(state, "FromLowHigh", FromLowHighFunction);
-  SetFunction(state, "FromLowMidHigh", FromLowMidHighFunction);
-  SetFunction(state, "toNumber", ToNumberFunction);
-  SetFunction(state, "__add", AddFunction);
-  SetFunction(state, "__sub", SubtractFunction);
-  SetFunction(state, "__unm", NegateFunction);
-  SetFunction(state, "__eq", EqualFunction);
-  SetFunction(state, "__lt", LessFunction);
-  SetFunction(state, "__le", LessEqualFunction);
-  SetFunction(state, "__towatch", ToWatchFunction);
-  SetFunction(state, "__tostring", ToStringFunction);
-
-  lua_pushstring(state, "LargeInt");
-  lua_pushvalue(state, -2);
-  lua_rawset(state, -4);
-  lua_pop(state, 1);
+  ValueClass<paLuaLargeInt>(state, &s_largeIntRecord, "LargeInt")
+      .Flag(1)
+      .Constructor<>()  // whatever the arguments, 0: values come from the named constructors
+      .Function<&FromNumber>("FromNumber")
+      .Function<&FromLowHigh>("FromLowHigh")
+      .Function<&FromLowMidHigh>("FromLowMidHigh")
+      .Method<&ToNumber>("toNumber")
+      .Metamethod<&Add>("__add")
+      .Metamethod<&Subtract>("__sub")
+      .Metamethod<&Negate>("__unm")
+      .Metamethod<&Equal>("__eq")
+      .Metamethod<&Less>("__lt")
+      .Metamethod<&LessEqual>("__le")
+      .Metamethod("__towatch", ToWatchFunction)
+      .Metamethod("__tostring", ToStringFunction)
+      .End();
 }
 
 }  // namespace paLua

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-struct lua_State;
-struct paLuaClassRecord;
+#include "engine/luabind/lua_stack.h"
 
 // "LargeInt": a signed 64-bit integer carried through Lua unchanged, which a
 // Lua number (a double) cannot do above 2^53. Arithmetic wraps in two's
@@ -26,6 +25,12 @@ int64_t Negate(int64_t a);
 
 }  // namespace paLargeInt
 
+// A LargeInt in a bound signature: `paLuaLargeInt Add(paLuaLargeInt a, ...)`
+// reads and pushes "LargeInt" values.
+struct paLuaLargeInt {
+  int64_t m_value = 0;
+};
+
 namespace paLua {
 
 // The class record of "LargeInt".
@@ -44,3 +49,8 @@ int64_t CheckNumberAsInt64(lua_State* state, int index);
 void RegisterLargeInt(lua_State* state);
 
 }  // namespace paLua
+
+template <>
+struct paLuaClassOf<paLuaLargeInt> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetLargeIntRecord(); }
+};

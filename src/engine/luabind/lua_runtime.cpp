@@ -10,6 +10,7 @@
 #include "engine/core/malloc/heap_manager.h"
 #include "engine/core/malloc/virtual_memory.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_table.h"
 
 namespace {
@@ -139,14 +140,10 @@ paLuaScriptHost* HostOrError(lua_State* state) {
   return host;
 }
 
-int FullGcFunction(lua_State* state) {
-  lua_pushinteger(state, HostOrError(state)->FullGc());
-  return 1;
-}
+int32_t FullGc(lua_State* state) { return HostOrError(state)->FullGc(); }
 
-int ExitToOsFunction(lua_State*) {
+void ExitToOs() {
   if (s_exitRequest) s_exitRequest();
-  return 0;
 }
 
 int LoadPackageFunction(lua_State* state) {
@@ -172,41 +169,22 @@ int LoadFileFunction(lua_State* state) {
   return loader->ReadFile(state, name) ? 1 : 2;
 }
 
-int ReloadScriptsFunction(lua_State* state) {
+void ReloadScripts(lua_State* state) {
   paLuaScriptHost* host = HostOrError(state);
   for (int32_t attempt = 0; attempt < kScriptAttempts; ++attempt) {
     if (!host->HandleError("")) StopWithText("reloadScripts: the error policy declined");
   }
-  return 0;
 }
 
-int PrintLuaCallstackFunction(lua_State*) {
-  paLua::GetCallstack();
-  return 0;
-}
+void PrintLuaCallstack() { paLua::GetCallstack(); }
 
-int NothingFunction(lua_State*) { return 0; }
+void Nothing() {}
 
-int FatalFunction(lua_State* state) {
-  const char* text = luaL_checkstring(state, 1);
-  StopWithText(text);
-}
+[[noreturn]] void Fatal(const char* text) { StopWithText(text); }
 
-int GetLuaCallstackFunction(lua_State* state) {
-  const paString callstack = paLua::GetCallstack();
-  lua_pushlstring(state, callstack.GetText(), static_cast<size_t>(callstack.GetLength()));
-  return 1;
-}
+void PrintMiniStack(const char*) {}
 
-int PrintMiniStackFunction(lua_State* state) {
-  luaL_checkstring(state, 1);
-  return 0;
-}
-
-int GetMiniStackFunction(lua_State* state) {
-  lua_pushstring(state, "");
-  return 1;
-}
+const char* GetMiniStack() { return ""; }
 
 // ---------------------------------------------------------------------------
 // Registry tables
@@ -493,25 +471,18 @@ paString GetCallstack() {
 }
 
 void RegisterRuntimeFunctions(lua_State* state, int namespaceIndex) {
-  static const luaL_Reg kFunctions[] = {
-      {"fullGc", FullGcFunction},
-      {"exitToOS", ExitToOsFunction},
-      {"loadPackage", LoadPackageFunction},
-      {"loadFile", LoadFileFunction},
-      {"reloadScripts", ReloadScriptsFunction},
-      {"printLuaCallstack", PrintLuaCallstackFunction},
-      {"cbreak", NothingFunction},
-      {"fatal", FatalFunction},
-      {"getLuaCallstack", GetLuaCallstackFunction},
-      {"printMiniStack", PrintMiniStackFunction},
-      {"getMiniStack", GetMiniStackFunction},
-  };
-  if (namespaceIndex < 0 && namespaceIndex > LUA_REGISTRYINDEX) namespaceIndex = lua_gettop(state) + namespaceIndex + 1;
-  for (const luaL_Reg& function : kFunctions) {
-    lua_pushstring(state, function.name);
-    lua_pushcfunction(state, function.func);
-    lua_rawset(state, namespaceIndex);
-  }
+  Namespace(state, namespaceIndex)
+      .Function<&FullGc>("fullGc")
+      .Function<&ExitToOs>("exitToOS")
+      .Function("loadPackage", LoadPackageFunction)
+      .Function("loadFile", LoadFileFunction)
+      .Function<&ReloadScripts>("reloadScripts")
+      .Function<&PrintLuaCallstack>("printLuaCallstack")
+      .Function<&Nothing>("cbreak")
+      .Function<&Fatal>("fatal")
+      .Function<&GetCallstack>("getLuaCallstack")
+      .Function<&PrintMiniStack>("printMiniStack")
+      .Function<&GetMiniStack>("getMiniStack");
 }
 
 void SetExitRequestFunction(paExitRequestFunction function) { s_exitRequest = function; }
