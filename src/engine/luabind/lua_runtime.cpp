@@ -467,7 +467,7 @@ const char* RewriteTraceback(const char* text) {
 paString GetCallstack() {
   paFixedStringOf<4097> text("Lua callstack:");
   text.Append(" not enabled");
-  return paString::FromFixedString(text);
+  return text.ToString();
 }
 
 void RegisterRuntimeFunctions(lua_State* state, int namespaceIndex) {

@@ -83,18 +83,4 @@ class AdderTest : public BindingTest {
     record.m_push = TestValuePush;
     record.m_kind = kLuaKindValue;
   }
-
-  // The one result of an expression, as tostring gives it.
-  std::string Eval(const std::string& expression) {
-    const int top = lua_gettop(L);
-    std::string result;
-    const std::string chunk = "return tostring(" + expression + ")";
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      result = std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
-    } else {
-      result = lua_tostring(L, -1);
-    }
-    lua_settop(L, top);
-    return result;
-  }
 };

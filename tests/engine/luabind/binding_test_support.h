@@ -4,33 +4,15 @@
 
 #include <cstdint>
 #include <lua.hpp>
-#include <string>
 
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_runtime.h"
+#include "engine/luabind/lua_test_fixture.h"
 
-// A fresh script host per test, with helpers to register small test classes
-// and run Lua chunks against them.
-class BindingTest : public ::testing::Test {
+// The binder tests' fixture: LuaTest with helpers that register small test
+// classes by hand.
+class BindingTest : public LuaTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_host.Initialise(nullptr, nullptr));
-    L = m_host.GetState();
-    paLua::RegisterBindingFunctions(L, LUA_GLOBALSINDEX);
-  }
-  void TearDown() override { m_host.Close(); }
-
-  // Runs a chunk; answers "" on success, else the error text.
-  std::string Run(const std::string& code) {
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-      error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no text)";
-    }
-    lua_settop(L, top);
-    return error;
-  }
-
   // Registers `record` as global `name` (below the base class table named
   // `base`, when given) with the generic "__gc" and the identity "__eq".
   void Register(paLuaClassRecord& record, const char* name, const char* base = nullptr) {
@@ -52,16 +34,6 @@ class BindingTest : public ::testing::Test {
     lua_rawset(L, -3);
     lua_pop(L, 1);
   }
-
-  void SetGlobalObject(const char* global, paLuaClassRecord& record, void* object) {
-    paLua::PushObject(L, &record, object);
-    lua_setglobal(L, global);
-  }
-
-  void FullGc() { m_host.FullGc(); }
-
-  paLuaScriptHost m_host{nullptr};
-  lua_State* L = nullptr;
 };
 
 // Accessors of int32 and float fields.

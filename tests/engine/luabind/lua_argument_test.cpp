@@ -157,8 +157,7 @@ TEST_F(ArgumentTest, PresentArgumentsOfTheWrongTypeRaise) {
       {"float6(0, 1, 2, 3, 4, 5)", "number expected, got no value"},
   };
   for (const Case& c : cases) {
-    const std::string error = Run(std::string("return ") + c.call);
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.call << ": " << error;
+    EXPECT_TRUE(Fails(std::string("return ") + c.call, c.error));
   }
 }
 
@@ -258,26 +257,26 @@ TEST_F(AdderTest, InvokersPassArgumentTwoToTheSetter) {
   Widget widget;
   SetGlobalObject("w", s_widgetRecord, &widget);
 
-  ASSERT_EQ(Run("w:setInt(-4); w:setFloat('0.5'); w:setBool(nil); w:setTime(1.5)"), "");
+  ASSERT_TRUE(Runs("w:setInt(-4); w:setFloat('0.5'); w:setBool(nil); w:setTime(1.5)"));
   EXPECT_EQ(widget.i, -4);
   EXPECT_EQ(widget.f, 0.5f);
   EXPECT_FALSE(widget.b);
   EXPECT_EQ(widget.micros, 1500000);
-  ASSERT_EQ(Run("w:setTime(newTime(12))"), "");
+  ASSERT_TRUE(Runs("w:setTime(newTime(12))"));
   EXPECT_EQ(widget.micros, 12);
 
-  ASSERT_EQ(Run("w:setView(12)"), "");
+  ASSERT_TRUE(Runs("w:setView(12)"));
   EXPECT_EQ(widget.text, "12");
-  ASSERT_EQ(Run("w:setString('a')"), "");
+  ASSERT_TRUE(Runs("w:setString('a')"));
   EXPECT_EQ(widget.text, "s:a");
-  ASSERT_EQ(Run("w:callString('b')"), "");
+  ASSERT_TRUE(Runs("w:callString('b')"));
   EXPECT_EQ(widget.text, "c:b");
 
-  ASSERT_EQ(Run("w:callIndex(1, 'pinned name')"), "");
+  ASSERT_TRUE(Runs("w:callIndex(1, 'pinned name')"));
   EXPECT_EQ(widget.index, 0);
   EXPECT_TRUE(widget.pinned.IsPermanent());
   EXPECT_STREQ(widget.pinned.GetText(), "pinned name");
-  ASSERT_EQ(Run("w:callIndex(3, nil)"), "");
+  ASSERT_TRUE(Runs("w:callIndex(3, nil)"));
   EXPECT_EQ(widget.index, 2);
   EXPECT_TRUE(widget.pinned.IsNull());
 
@@ -291,8 +290,7 @@ TEST_F(AdderTest, InvokersPassArgumentTwoToTheSetter) {
       {"w:callIndex(1)", "string expected, got no value"}, {"w:setTime({})", "Time expected"},
   };
   for (const Case& c : errors) {
-    const std::string error = Run(c.call);
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.call << ": " << error;
+    EXPECT_TRUE(Fails(c.call, c.error));
   }
   widget.pinned = paString();
 }
@@ -311,11 +309,11 @@ TEST_F(AdderTest, CreateTypePropertyPassesNameAndTypeAndPushesTheResult) {
   lua_register(L, "createTypeProperty",
                [](lua_State* s) { return paLua::CreateTypeProperty(s, &g_testV2Record, &g_testTexRecord, CreateProperty); });
   SetGlobalObject("created", g_testTexRecord, &s_createdProperty);
-  ASSERT_EQ(Run("v = newV2(1, 2); p = createTypeProperty('Width', v)"), "");
+  ASSERT_TRUE(Runs("v = newV2(1, 2); p = createTypeProperty('Width', v)"));
   EXPECT_EQ(s_createdName, "Width");
   EXPECT_NE(s_createdType, nullptr);
   EXPECT_EQ(Eval("rawequal(p, created)"), "true");
-  EXPECT_NE(Run("createTypeProperty('Width', 1)").find("V2 expected"), std::string::npos);
+  EXPECT_TRUE(Fails("createTypeProperty('Width', 1)", "V2 expected"));
 }
 
 }  // namespace

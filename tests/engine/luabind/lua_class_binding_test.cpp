@@ -67,7 +67,7 @@ TEST_F(ClassBindingTest, ReadsFollowEntryPropertyGetterArrayOrder) {
   point.weight = 2.5f;
   point.shadowed = 99;
   SetGlobalObject("p", s_pointRecord, &point);
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     assert(p.name == Point.name, "class-table entry before native property")
     assert(p:name() == "method")
     assert(p.x == 7 and p.weight == 2.5 and p.readOnly == 0)
@@ -80,15 +80,15 @@ TEST_F(ClassBindingTest, ReadsFollowEntryPropertyGetterArrayOrder) {
     assert(p[3] == "array" and seen == "3" and type(seen) == "string", "number keys arrive as text")
     assert(p.computed == 14, "getters before __arrayget")
     assert(p.missing == "array")
-  )"), "");
+  )"));
   // Reads through a key that is neither a string nor a number.
-  EXPECT_NE(Run("local _ = p[{}]").find("string expected"), std::string::npos);
+  EXPECT_TRUE(Fails("local _ = p[{}]", "string expected"));
 }
 
 TEST_F(ClassBindingTest, WritesFollowArraySetterLuaSetterOrder) {
   Point point;
   SetGlobalObject("p", s_pointRecord, &point);
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     p.x = 41
     p.weight = 0.5
     local written
@@ -101,7 +101,7 @@ TEST_F(ClassBindingTest, WritesFollowArraySetterLuaSetterOrder) {
     assert(key == 3 and type(key) == "number" and value == "three")
     p["4"] = "four"
     assert(key == "4", "a string convertible to a number goes to __arrayset unchanged")
-  )"), "");
+  )"));
   EXPECT_EQ(point.x, 41);
   EXPECT_EQ(point.weight, 0.5f);
   EXPECT_EQ(point.readOnly, 0);
@@ -117,7 +117,7 @@ TEST_F(ClassBindingTest, WritesFollowArraySetterLuaSetterOrder) {
       {"p.x = 'text'", "number expected"},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(Run(c.code).find(c.error), std::string::npos) << c.code << " -> " << Run(c.code);
+    EXPECT_TRUE(Fails(c.code, c.error));
   }
 }
 
@@ -142,23 +142,23 @@ TEST_F(ClassBindingTest, CastsToAncestorsAtTheirOffsets) {
   EXPECT_EQ(s_holderRecord.m_ancestorIds[2], s_holderRecord.m_classId);
 
   // Properties, methods and Lua getters of the embedded class reach it.
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     assert(h.x == 12 and h:getX() == 12)
     h.x = 13
-  )"), "");
+  )"));
   EXPECT_EQ(holder.point.x, 13);
 
   // Wrong classes raise the type error naming the expected class; a value
   // that is not an object, or a userdata of another kind, is no object.
-  EXPECT_NE(Run("Point.getX(u)").find("Point expected, got userdata"), std::string::npos);
-  EXPECT_NE(Run("Point.getX(io.stdout)").find("Point expected"), std::string::npos);
-  EXPECT_NE(Run("Point.getX({})").find("Point expected, got table"), std::string::npos);
-  EXPECT_NE(Run("h.toLightUserData(5)").find("void expected, got number"), std::string::npos);
+  EXPECT_TRUE(Fails("Point.getX(u)", "Point expected, got userdata"));
+  EXPECT_TRUE(Fails("Point.getX(io.stdout)", "Point expected"));
+  EXPECT_TRUE(Fails("Point.getX({})", "Point expected, got table"));
+  EXPECT_TRUE(Fails("h.toLightUserData(5)", "void expected, got number"));
   SetGlobalObject("pt", s_pointRecord, &holder.point);
-  EXPECT_EQ(Run("assert(Point.getX(pt:toLightUserData()) == 13, 'light userdata is taken as it is')"), "");
+  EXPECT_TRUE(Runs("assert(Point.getX(pt:toLightUserData()) == 13, 'light userdata is taken as it is')"));
   // A Lua instance table casts through its "__cinstance".
-  EXPECT_EQ(Run("assert(Point.getX({__cinstance = h}) == 13)"), "");
-  EXPECT_NE(Run("local t = {}; t.__cinstance = t; Point.getX(t)").find("Point expected"), std::string::npos);
+  EXPECT_TRUE(Runs("assert(Point.getX({__cinstance = h}) == 13)"));
+  EXPECT_TRUE(Fails("local t = {}; t.__cinstance = t; Point.getX(t)", "Point expected"));
 }
 
 TEST_F(ClassBindingTest, DerivedClassesCopyTheirBase) {
@@ -168,15 +168,15 @@ TEST_F(ClassBindingTest, DerivedClassesCopyTheirBase) {
   Point point;
   point.x = 3;
   SetGlobalObject("d", s_derivedRecord, &point);
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     assert(Derived.__base == Point and Derived.__proto == Derived and Derived.__type == "Derived")
     assert(rawget(Derived, "getX") == Point.getX, "inherited entries are copied")
     Point.late = function() end
     assert(rawget(Derived, "late") == nil, "entries added to the base later are not seen")
     assert(Point.getX(d) == 3, "a derived object casts to its base")
-  )"), "");
+  )"));
   // Natives of the base are not merged by registration alone.
-  EXPECT_EQ(Run("assert(d.x == nil)"), "");
+  EXPECT_TRUE(Runs("assert(d.x == nil)"));
 }
 
 TEST_F(ClassBindingTest, PropertyQueries) {
@@ -184,7 +184,7 @@ TEST_F(ClassBindingTest, PropertyQueries) {
   point.x = 4;
   point.weight = 1.5f;
   SetGlobalObject("p", s_pointRecord, &point);
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     Point.__propget.computed = function(self) return self.x + 1 end
     Point.__propget.both = function() return "b" end
     Point.__propset.both = function() end
@@ -209,7 +209,7 @@ TEST_F(ClassBindingTest, PropertyQueries) {
     assert(t.x == 4 and t.weight == 1.5 and t.computed == 5 and t.both == "b")
     local given = {}
     assert(p:tableFromProperties(given) == given and given.x == 4)
-  )"), "");
+  )"));
 }
 
 TEST_F(ClassBindingTest, EqualityAndWatchText) {
@@ -219,11 +219,11 @@ TEST_F(ClassBindingTest, EqualityAndWatchText) {
   paLua::NewReferenceUserdata(L, &point, &s_pointRecord, lua_gettop(L));
   lua_setglobal(L, "q");
   lua_pop(L, 1);
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     assert(rawequal(p, q) == false and p == q, "identity compares object and class")
     local text = Point.__towatch(p)
     assert(text:match("^Point%[C%] CI:0x%x+ UD:0x%x+$"), text)
-  )"), "");
+  )"));
 
   // A registrar's own "__eq" is kept.
   lua_getglobal(L, "Point");
@@ -234,7 +234,7 @@ TEST_F(ClassBindingTest, EqualityAndWatchText) {
   lua_setfield(L, -2, "__eq");
   paLua::EnsureEqMetamethod(L);
   lua_pop(L, 1);
-  EXPECT_EQ(Run("assert(not (p == q))"), "");
+  EXPECT_TRUE(Runs("assert(not (p == q))"));
 }
 
 // A constructible class with 64-byte alignment, owned by its Lua object.
@@ -270,13 +270,13 @@ TEST_F(ClassBindingTest, ConstructorsBuildOwnedObjects) {
   lua_pop(L, 1);
 
   Aligned::s_constructed = Aligned::s_destroyed = 0;
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     local o = Aligned(5)
     assert(getmetatable(o) == Aligned and o.a == 5)
     kept = o
     o = nil
     for i = 1, 10 do local _ = Aligned(i) end
-  )"), "");
+  )"));
   lua_getglobal(L, "kept");
   auto* kept = static_cast<Aligned*>(paLua::CheckObject(L, &s_alignedRecord, -1));
   lua_pop(L, 1);
@@ -288,10 +288,10 @@ TEST_F(ClassBindingTest, ConstructorsBuildOwnedObjects) {
   EXPECT_EQ(Aligned::s_constructed, 11);
   EXPECT_EQ(Aligned::s_destroyed, 10);
   // Calling "__gc" by hand destroys nothing twice.
-  EXPECT_EQ(Run("kept.__gc(kept); kept.__gc(kept)"), "");
+  EXPECT_TRUE(Runs("kept.__gc(kept); kept.__gc(kept)"));
   EXPECT_EQ(Aligned::s_destroyed, 11);
-  EXPECT_NE(Run("local _ = kept.a").find("Aligned expected"), std::string::npos);
-  EXPECT_EQ(Run("kept = nil"), "");
+  EXPECT_TRUE(Fails("local _ = kept.a", "Aligned expected"));
+  EXPECT_TRUE(Runs("kept = nil"));
   FullGc();
   EXPECT_EQ(Aligned::s_destroyed, 11);
 }
@@ -300,7 +300,7 @@ TEST_F(ClassBindingTest, ClassesMadeFromLua) {
   Point point;
   point.x = 8;
   SetGlobalObject("p", s_pointRecord, &point);
-  EXPECT_NE(Run(R"(
+  EXPECT_TRUE(Fails(R"(
     local Scripted = createClassMetatable("Scripted", Point)
     assert(Scripted.__type == "Scripted" and Scripted.__base == Point)
     assert(Scripted.getX == Point.getX)
@@ -309,12 +309,11 @@ TEST_F(ClassBindingTest, ClassesMadeFromLua) {
     -- A chain of classes deeper than a record can hold is refused.
     local class = plain
     for i = 1, 20 do class = createClassMetatable("Deep" .. i, class) end
-  )").find("too many ancestors"),
-            std::string::npos);
-  EXPECT_NE(Run("createClassMetatable('Bad', {})").find("class table expected"), std::string::npos);
+  )", "too many ancestors"));
+  EXPECT_TRUE(Fails("createClassMetatable('Bad', {})", "class table expected"));
 
   // The scripted class's record holds the base's properties at their offsets.
-  EXPECT_EQ(Run("Scripted2 = createClassMetatable('Scripted2', Point)"), "");
+  EXPECT_TRUE(Runs("Scripted2 = createClassMetatable('Scripted2', Point)"));
   lua_getglobal(L, "Scripted2");
   paLuaClassRecord* record = paLua::GetClassRecord(L, -1);
   ASSERT_NE(record, nullptr);

@@ -143,13 +143,13 @@ TEST_F(ClassBuilderTest, ConversionRulesOfTheAdders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.assignment);
-    ASSERT_EQ(Run(c.assignment), "");
+    ASSERT_TRUE(Runs(c.assignment));
     EXPECT_EQ(Eval(c.readBack), c.expected) << c.readBack;
   }
 }
 
 TEST_F(ClassBuilderTest, FieldsHoldTheEngineLayouts) {
-  ASSERT_EQ(Run("s.oidx = 1; s.id8 = -5; s.of = nil; s.ob = true; s.t = -0.5; s.ov2 = newV2(5, 6)"), "");
+  ASSERT_TRUE(Runs("s.oidx = 1; s.id8 = -5; s.of = nil; s.ob = true; s.t = -0.5; s.ov2 = newV2(5, 6)"));
   EXPECT_EQ(sample.oidx.m_value, 0);
   EXPECT_TRUE(sample.oidx.m_present);
   EXPECT_EQ(sample.id8, 128);
@@ -159,7 +159,7 @@ TEST_F(ClassBuilderTest, FieldsHoldTheEngineLayouts) {
   EXPECT_EQ(sample.ov2.m_value.y, 6.0f);
   EXPECT_TRUE(sample.ov2.m_present);
 
-  ASSERT_EQ(Run("s.oidx = nil; s.ov2 = nil; s.name = 'ab'"), "");
+  ASSERT_TRUE(Runs("s.oidx = nil; s.ov2 = nil; s.name = 'ab'"));
   EXPECT_EQ(sample.oidx.m_value, -1);
   EXPECT_FALSE(sample.oidx.m_present);
   EXPECT_EQ(sample.ov2.m_value.x, 0.0f);
@@ -176,17 +176,17 @@ TEST_F(ClassBuilderTest, FieldsHoldTheEngineLayouts) {
 }
 
 TEST_F(ClassBuilderTest, StringsAreInternedAndPinnedStringsPermanent) {
-  ASSERT_EQ(Run("s.str = 'interned text'"), "");
+  ASSERT_TRUE(Runs("s.str = 'interned text'"));
   const paString expected = paString::FromCString("interned text");
   EXPECT_TRUE(sample.str == expected);
-  ASSERT_EQ(Run("s.pinned = 'pinned text'"), "");
+  ASSERT_TRUE(Runs("s.pinned = 'pinned text'"));
   EXPECT_TRUE(sample.pinned.IsPermanent());
-  ASSERT_EQ(Run("s.pinned = nil"), "");
+  ASSERT_TRUE(Runs("s.pinned = nil"));
   EXPECT_TRUE(sample.pinned.IsNull());
 }
 
 TEST_F(ClassBuilderTest, WrongTypesRaiseAndKeepTheField) {
-  ASSERT_EQ(Run("s.f = 1; s.i = 2; s.str = 'keep'; s.t = 3; s.v2 = newV2(1, 1); s.name = 'keep'; s.oidx = 4"), "");
+  ASSERT_TRUE(Runs("s.f = 1; s.i = 2; s.str = 'keep'; s.t = 3; s.v2 = newV2(1, 1); s.name = 'keep'; s.oidx = 4"));
   struct Case {
     const char* assignment;
     const char* error;
@@ -204,18 +204,17 @@ TEST_F(ClassBuilderTest, WrongTypesRaiseAndKeepTheField) {
       {"s.nullable = 'x'", "attempt to set nullable, which isn't a property"},
   };
   for (const Case& c : cases) {
-    const std::string error = Run(c.assignment);
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.assignment << ": " << error;
+    EXPECT_TRUE(Fails(c.assignment, c.error));
   }
   EXPECT_EQ(Eval("s.f .. ' ' .. s.i .. ' ' .. s.str .. ' ' .. s.t.us .. ' ' .. s.v2.x .. ' ' .. s.name .. ' ' .. s.oidx"),
             "1 2 keep 3000000 1 keep 4");
 }
 
 TEST_F(ClassBuilderTest, TimesAndValuesReadAsNewCopies) {
-  ASSERT_EQ(Run("s.t = 1; s.v2 = newV2(1, 2)"), "");
+  ASSERT_TRUE(Runs("s.t = 1; s.v2 = newV2(1, 2)"));
   EXPECT_EQ(Eval("rawequal(s.t, s.t)"), "false");
   // Changing the copy leaves the field alone.
-  ASSERT_EQ(Run("local v = s.v2; v.x = 9"), "");
+  ASSERT_TRUE(Runs("local v = s.v2; v.x = 9"));
   EXPECT_EQ(sample.v2.x, 1.0f);
 }
 
@@ -224,25 +223,25 @@ TEST_F(ClassBuilderTest, ObjectPointersAndEmbeddedObjectsAreReferences) {
   texture.id = 5;
   EXPECT_EQ(Eval("s.tex"), "nil");
   SetGlobalObject("texture", g_testTexRecord, &texture);
-  ASSERT_EQ(Run("s.tex = texture"), "");
+  ASSERT_TRUE(Runs("s.tex = texture"));
   EXPECT_EQ(sample.tex, &texture);
   EXPECT_EQ(Eval("rawequal(s.tex, texture) and s.tex.id"), "5");
 
-  ASSERT_EQ(Run("s.embedded.id = 11"), "");
+  ASSERT_TRUE(Runs("s.embedded.id = 11"));
   EXPECT_EQ(sample.embedded.id, 11);
   EXPECT_EQ(Eval("rawequal(s.embedded, s.embedded)"), "true");
   // Assigning checks the class and copies nothing.
-  ASSERT_EQ(Run("s.embedded = texture"), "");
+  ASSERT_TRUE(Runs("s.embedded = texture"));
   EXPECT_EQ(sample.embedded.id, 11);
-  EXPECT_NE(Run("s.embedded = 1").find("Tex expected"), std::string::npos);
+  EXPECT_TRUE(Fails("s.embedded = 1", "Tex expected"));
 }
 
 TEST_F(ClassBuilderTest, LuaRefReleasesTheOldReference) {
-  ASSERT_EQ(Run("s.ref = function() return 'called' end"), "");
+  ASSERT_TRUE(Runs("s.ref = function() return 'called' end"));
   const int32_t first = sample.ref.Get();
   ASSERT_NE(first, paLuaRef::kNone);
   EXPECT_EQ(Eval("s.ref()"), "called");
-  ASSERT_EQ(Run("s.ref = nil"), "");
+  ASSERT_TRUE(Runs("s.ref = nil"));
   EXPECT_EQ(sample.ref.Get(), paLuaRef::kNone);
   EXPECT_EQ(Eval("s.ref"), "nil");
   // The released slot no longer holds the function.
@@ -278,18 +277,18 @@ TEST_F(AdderTest, RegisteringAgainReplacesAndDerivedClassesStartWithTheBase) {
   Derived derived;
   SetGlobalObject("b", s_baseRecord, &derived.base);
   SetGlobalObject("d", s_derivedRecord, &derived);
-  ASSERT_EQ(Run("b.x = 3; d.x = 1.5"), "");
+  ASSERT_TRUE(Runs("b.x = 3; d.x = 1.5"));
   EXPECT_EQ(derived.base.x, 3);
   EXPECT_EQ(derived.z, 1.5f);
   // "y" is read-only in both classes.
-  EXPECT_NE(Run("b.y = 1").find("isn't a property"), std::string::npos);
-  EXPECT_NE(Run("d.y = 1").find("isn't a property"), std::string::npos);
+  EXPECT_TRUE(Fails("b.y = 1", "isn't a property"));
+  EXPECT_TRUE(Fails("d.y = 1", "isn't a property"));
 
   // A second registration replaces the first, offset and all.
   paLuaClassBuilder(L, &s_baseRecord, nullptr).AddIntReadOnly(offsetof(Base, y), "x");
   derived.base.y = 8;
   EXPECT_EQ(Eval("b.x"), "8");
-  EXPECT_NE(Run("b.x = 1").find("isn't a property"), std::string::npos);
+  EXPECT_TRUE(Fails("b.x = 1", "isn't a property"));
   s_baseRecord.m_properties.Clear();
   s_derivedRecord.m_properties.Clear();
 }
@@ -324,10 +323,10 @@ TEST_F(AdderTest, VectorClassLifecycleMakesOwnedEmptyVectorsAndReleasesThem) {
 
   const paString probe = paString::FromCString("vector element probe");
   const int32_t before = probe.GetReferenceCount();
-  ASSERT_EQ(Run("v = StringVector(1, 2); v:add('vector element probe'); v:add('x')"), "");
+  ASSERT_TRUE(Runs("v = StringVector(1, 2); v:add('vector element probe'); v:add('x')"));
   EXPECT_EQ(Eval("v:count()"), "2");
   EXPECT_EQ(probe.GetReferenceCount(), before + 1);
-  ASSERT_EQ(Run("v = nil"), "");
+  ASSERT_TRUE(Runs("v = nil"));
   FullGc();
   // Collection destroyed the element and freed the storage.
   EXPECT_EQ(probe.GetReferenceCount(), before);

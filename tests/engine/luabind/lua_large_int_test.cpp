@@ -11,7 +11,7 @@
 #include "engine/luabind/lua_comment.h"
 #include "engine/luabind/lua_large_int.h"
 #include "engine/luabind/lua_time_argument.h"
-#include "lua_runtime_test_support.h"
+#include "lua_test_fixture.h"
 
 namespace {
 
@@ -66,10 +66,10 @@ TEST(LargeIntNative, PartsAndWrappingArithmetic) {
 // ---------------------------------------------------------------------------
 // "LargeInt" in Lua
 
-class LargeIntLuaTest : public paLuaRuntimeFixture {
+class LargeIntLuaTest : public ScriptHostFixture {
  protected:
   void SetUp() override {
-    paLuaRuntimeFixture::SetUp();
+    ScriptHostFixture::SetUp();
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     paLua::RegisterLargeInt(L);
     paLua::RegisterComment(L);
@@ -104,9 +104,8 @@ TEST_F(LargeIntLuaTest, ConstructorsConversionsAndTexts) {
 }
 
 TEST_F(LargeIntLuaTest, ArithmeticAndComparison) {
-  ASSERT_EQ(Run("a = LargeInt.FromNumber(2^53) b = LargeInt.FromNumber(3) "
-                "max = LargeInt.FromLowHigh(LargeInt.FromNumber(-1), LargeInt.FromNumber(0x7FFFFFFF))"),
-            "");
+  ASSERT_TRUE(Runs("a = LargeInt.FromNumber(2^53) b = LargeInt.FromNumber(3) "
+                   "max = LargeInt.FromLowHigh(LargeInt.FromNumber(-1), LargeInt.FromNumber(0x7FFFFFFF))"));
   struct Case {
     const char* expression;
     const char* expected;
@@ -145,8 +144,7 @@ TEST_F(LargeIntLuaTest, WrongOperandsRaiseLuaErrors) {
       {"local x = LargeInt.FromNumber(1) + 2^64", "number has no 64-bit integer value"},
   };
   for (const Case& c : cases) {
-    const std::string error = Run(c.chunk);
-    EXPECT_NE(error.find(c.message), std::string::npos) << c.chunk << ": " << error;
+    EXPECT_TRUE(Fails(c.chunk, c.message));
   }
 }
 
@@ -180,10 +178,10 @@ TEST_F(LargeIntLuaTest, CommentHoldsItsStringWhileItLives) {
   lua_setglobal(L, "comment");
   EXPECT_EQ(Eval("comment"), "a comment for the test");
   EXPECT_EQ(Eval("CComment.__towatch(comment)"), "a comment for the test");
-  EXPECT_NE(Run("CComment.__tostring(1)").find("CComment expected"), std::string::npos);
+  EXPECT_TRUE(Fails("CComment.__tostring(1)", "CComment expected"));
 
-  ASSERT_EQ(Run("comment = nil"), "");
-  host.FullGc();
+  ASSERT_TRUE(Runs("comment = nil"));
+  m_host.FullGc();
   EXPECT_EQ(text.GetReferenceCount(), before);
 }
 
@@ -251,9 +249,9 @@ TEST_F(LuaTimeArgumentTest, NumbersOfSecondsAndTimeValues) {
       {"toOptionalTime(0.25)", "present 250000"},
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
-  EXPECT_NE(Run("toTime({})").find("Time expected, got table"), std::string::npos);
-  EXPECT_NE(Run("toTime(LargeInt.FromNumber(1))").find("Time expected"), std::string::npos);
-  EXPECT_NE(Run("toOptionalTime(true)").find("Time expected, got boolean"), std::string::npos);
+  EXPECT_TRUE(Fails("toTime({})", "Time expected, got table"));
+  EXPECT_TRUE(Fails("toTime(LargeInt.FromNumber(1))", "Time expected"));
+  EXPECT_TRUE(Fails("toOptionalTime(true)", "Time expected, got boolean"));
 }
 
 }  // namespace

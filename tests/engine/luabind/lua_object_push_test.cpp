@@ -119,7 +119,7 @@ TEST_F(ObjectPushTest, CollectedReferencesFreeTheirSlots) {
   // A new push after collection makes a new, working value.
   objects[0].value = 9;
   SetGlobalObject("o", s_plainRecord, &objects[0]);
-  EXPECT_EQ(Run("assert(o.value == 9)"), "");
+  EXPECT_TRUE(Runs("assert(o.value == 9)"));
   EXPECT_EQ(paLua::GetFreeObjectSlotCount(), freeBefore - 1);
 }
 
@@ -157,7 +157,7 @@ TEST_F(ObjectPushTest, ValueObjectsAreCopiedPerPush) {
   EXPECT_EQ(memcmp(first, &source, sizeof(source)), 0);
   lua_setglobal(L, "b");
   lua_setglobal(L, "a");
-  EXPECT_EQ(Run("a.first = 5; assert(b.first == 1)"), "");
+  EXPECT_TRUE(Runs("a.first = 5; assert(b.first == 1)"));
   EXPECT_EQ(source.words[0], 1);
 
   Value48 copy{};
@@ -171,7 +171,7 @@ TEST_F(ObjectPushTest, ValueObjectsAreCopiedPerPush) {
   lua_pop(L, 1);
   // Value objects run no destructor and keep no slot.
   const int32_t freeSlots = paLua::GetFreeObjectSlotCount();
-  EXPECT_EQ(Run("a = nil; b = nil"), "");
+  EXPECT_TRUE(Runs("a = nil; b = nil"));
   FullGc();
   EXPECT_EQ(paLua::GetFreeObjectSlotCount(), freeSlots);
 }
@@ -216,13 +216,13 @@ TEST_F(InstanceTest, LuaOwnedInstancesDieWithTheirValue) {
   lua_getglobal(L, "a");
   EXPECT_TRUE(lua_rawequal(L, -1, -2));
   lua_pop(L, 2);
-  EXPECT_EQ(Run("assert(a.health == 100); a.health = 50"), "");
+  EXPECT_TRUE(Runs("assert(a.health == 100); a.health = 50"));
   EXPECT_EQ(actor->health, 50);
   EXPECT_EQ(paLua::GetFreeInstanceSlotCount(), freeSlots - 1);
 
   FullGc();
   EXPECT_EQ(Actor::s_destroyed, 0) << "reachable from Lua";
-  EXPECT_EQ(Run("a = nil"), "");
+  EXPECT_TRUE(Runs("a = nil"));
   FullGc();
   EXPECT_EQ(Actor::s_destroyed, 1);
   EXPECT_EQ(paLua::GetFreeInstanceSlotCount(), freeSlots);
@@ -236,17 +236,17 @@ TEST_F(InstanceTest, HoldersKeepInstancesAlive) {
     paLuaInstanceHandle copy(handle);
     EXPECT_EQ(actor->GetHolderCount(), 2);
     EXPECT_EQ(actor->GetTableIndex(), 1);
-    EXPECT_EQ(Run("a = nil"), "");
+    EXPECT_TRUE(Runs("a = nil"));
     FullGc();
     EXPECT_EQ(Actor::s_destroyed, 0) << "held natively";
     // The same Lua value comes back while held.
     actor->Push(L);
     lua_setglobal(L, "again");
-    EXPECT_EQ(Run("again.health = 7"), "");
+    EXPECT_TRUE(Runs("again.health = 7"));
   }
   EXPECT_EQ(actor->GetTableIndex(), 0);
   EXPECT_EQ(Actor::s_destroyed, 0) << "Lua still reaches it";
-  EXPECT_EQ(Run("again = nil"), "");
+  EXPECT_TRUE(Runs("again = nil"));
   FullGc();
   EXPECT_EQ(Actor::s_destroyed, 1);
 
@@ -263,28 +263,28 @@ TEST_F(InstanceTest, HoldersKeepInstancesAlive) {
 TEST_F(InstanceTest, DestroyedObjectsLeaveDeadValues) {
   Actor* actor = new Actor;
   PushGlobal("a", actor);
-  EXPECT_EQ(Run("t = {}; setmetatable(t, Actor)"), "");
+  EXPECT_TRUE(Runs("t = {}; setmetatable(t, Actor)"));
   const int32_t freeSlots = paLua::GetFreeInstanceSlotCount();
   actor->Destroy();
   EXPECT_EQ(paLua::GetFreeInstanceSlotCount(), freeSlots + 1);
-  EXPECT_NE(Run("local _ = a.health").find("Actor expected"), std::string::npos);
-  EXPECT_NE(Run("a.health = 1").find("Actor expected"), std::string::npos);
+  EXPECT_TRUE(Fails("local _ = a.health", "Actor expected"));
+  EXPECT_TRUE(Fails("a.health = 1", "Actor expected"));
   // A plain table given the class table as metatable is not an object.
-  EXPECT_EQ(Run("assert(t.health == nil)"), "");
-  EXPECT_EQ(Run("a = nil"), "");
+  EXPECT_TRUE(Runs("assert(t.health == nil)"));
+  EXPECT_TRUE(Runs("a = nil"));
   FullGc();
   EXPECT_EQ(Actor::s_destroyed, 1);
 }
 
 TEST_F(InstanceTest, InstanceTablesReachTheirObject) {
   Actor* actor = new Actor;
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     local methods = { hello = function(self) return "hi" end }
     local getters = { double = function(self) return self.health * 2, "more" end }
     local setters = { double = function(self, v) self.health = v / 2 end }
     ActorMeta = { __index = pushMetaIndexLua(methods, getters), __newindex = pushMetaNewIndexLua(nil, setters) }
     instance = setmetatable({}, ActorMeta)
-  )"), "");
+  )"));
   lua_getglobal(L, "instance");
   actor->BindWithCInstance(L, -1, &s_actorRecord);
   lua_pop(L, 1);
@@ -294,7 +294,7 @@ TEST_F(InstanceTest, InstanceTablesReachTheirObject) {
   EXPECT_EQ(paLua::ToObject(L, &s_actorRecord, -1), actor);
   lua_pop(L, 2);
 
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     assert(instance:hello() == "hi")
     assert(instance.double == 200)
     assert(select(2, getmetatable(instance).__index(instance, "double")) == "more", "all getter results")
@@ -304,15 +304,15 @@ TEST_F(InstanceTest, InstanceTablesReachTheirObject) {
     instance.health = 40
     instance.custom = 1
     assert(rawget(instance, "custom") == 1 and rawget(instance, "health") == nil)
-  )"), "");
+  )"));
   EXPECT_EQ(actor->health, 40);
 
   delete actor;
-  EXPECT_NE(Run("local _ = instance.health").find("Actor expected"), std::string::npos);
+  EXPECT_TRUE(Fails("local _ = instance.health", "Actor expected"));
   lua_getglobal(L, "instance");
   EXPECT_EQ(paLua::ToObject(L, &s_actorRecord, -1), nullptr);
   lua_pop(L, 1);
-  EXPECT_NE(Run("pushMetaIndexLua(nil, {})").find("table expected"), std::string::npos);
+  EXPECT_TRUE(Fails("pushMetaIndexLua(nil, {})", "table expected"));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "engine/core/fatal_error.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_runtime.h"
-#include "lua_runtime_test_support.h"
+#include "lua_test_fixture.h"
 
 namespace {
 
@@ -90,12 +90,12 @@ TEST(LuaAllocator, AlignedBlocksKeepTheirAlignmentAndContents) {
   EXPECT_EQ(paLua::AllocateAligned(nullptr, grown, 300, 0, 64), nullptr);
 }
 
-using LuaScriptHostTest = paLuaRuntimeFixture;
+using LuaScriptHostTest = ScriptHostFixture;
 
 TEST_F(LuaScriptHostTest, InitialiseOpensTheStateAndItsRegistryTables) {
-  EXPECT_TRUE(host.IsInitialised());
-  EXPECT_EQ(host.GetErrorMode(), paLuaErrorMode::Report);
-  EXPECT_EQ(paLuaScriptHost::Get(), &host);
+  EXPECT_TRUE(m_host.IsInitialised());
+  EXPECT_EQ(m_host.GetErrorMode(), paLuaErrorMode::Report);
+  EXPECT_EQ(paLuaScriptHost::Get(), &m_host);
   EXPECT_EQ(paLua::GetMainState(), L);
   EXPECT_EQ(Eval("type(string) == 'table' and type(debug.traceback) == 'function' and type(jit)"), "table");
 
@@ -125,11 +125,11 @@ TEST_F(LuaScriptHostTest, InitialiseOpensTheStateAndItsRegistryTables) {
 }
 
 TEST_F(LuaScriptHostTest, CloseClearsTheProcessWidePointers) {
-  host.Close();
+  m_host.Close();
   EXPECT_EQ(paLuaScriptHost::Get(), nullptr);
   EXPECT_EQ(paLua::GetMainState(), nullptr);
   EXPECT_EQ(paLua::GetRegistryTables().liveObjects, -1);
-  host.Close();  // twice is harmless
+  m_host.Close();  // twice is harmless
 }
 
 // ---------------------------------------------------------------------------
@@ -150,9 +150,9 @@ TEST_F(LuaScriptHostTest, ProtectedCallKeepsResultsAndRemovesTheHandler) {
 }
 
 TEST_F(LuaScriptHostTest, ProtectedCallFailureGivesTheRewrittenTraceback) {
-  modules.modules["core.broken"] = "local function f()\n  error('boom')\nend\nf()\n";
+  m_modules.modules["core.broken"] = "local function f()\n  error('boom')\nend\nf()\n";
   lua_pushinteger(L, 7);
-  ASSERT_EQ(modules.LoadPackage(L, "core.broken", false), 1);
+  ASSERT_EQ(m_modules.LoadPackage(L, "core.broken", false), 1);
   paLuaErrorText error;
   ASSERT_FALSE(paLua::ProtectedCall(L, 0, 0, error));
   EXPECT_EQ(lua_gettop(L), 1);  // error value and handler gone
@@ -181,10 +181,10 @@ TEST_F(LuaScriptHostTest, MessageHandlerFallsBackToTheErrorValue) {
       {"", "error()", "Unknown lua error"},
   };
   for (const Case& c : cases) {
-    host.Close();
-    ASSERT_TRUE(host.Initialise(paTestLuaHeap(), &modules));
-    L = host.GetState();
-    ASSERT_EQ(Run(c.setup), "");
+    m_host.Close();
+    ASSERT_TRUE(m_host.Initialise(paTestLuaHeap(), &m_modules));
+    L = m_host.GetState();
+    ASSERT_TRUE(Runs(c.setup));
     EXPECT_EQ(Run(c.chunk), c.expected) << c.setup;
     EXPECT_EQ(lua_gettop(L), 0);
   }
@@ -203,7 +203,7 @@ int RaiseWithLocal(lua_State* state) {
 TEST_F(LuaScriptHostTest, LuaErrorsUnwindCppFramesCleanly) {
   s_destroyed = 0;
   lua_register(L, "raiseWithLocal", RaiseWithLocal);
-  EXPECT_NE(Run("raiseWithLocal()").find("raised from C++"), std::string::npos);
+  EXPECT_TRUE(Fails("raiseWithLocal()", "raised from C++"));
   EXPECT_EQ(s_destroyed, 1);
 }
 
@@ -216,10 +216,10 @@ int CountReload(lua_State*) {
   return 0;
 }
 
-class LuaErrorPolicyTest : public paLuaRuntimeFixture {
+class LuaErrorPolicyTest : public ScriptHostFixture {
  protected:
   void SetUp() override {
-    paLuaRuntimeFixture::SetUp();
+    ScriptHostFixture::SetUp();
     s_reloads = 0;
     lua_register(L, "reloadPackages", CountReload);
   }
@@ -236,37 +236,37 @@ TEST_F(LuaErrorPolicyTest, CallSucceedsWithoutThePolicy) {
   ASSERT_TRUE(paLua::Call(L, 0, 1));
   EXPECT_EQ(lua_tointeger(L, -1), 5);
   lua_pop(L, 1);
-  EXPECT_TRUE(handler.reports.empty());
+  EXPECT_TRUE(m_handler.reports.empty());
 }
 
 TEST_F(LuaErrorPolicyTest, AskModeReloadsOnYes) {
-  host.SetErrorMode(paLuaErrorMode::Ask);
-  handler.answer = true;
+  m_host.SetErrorMode(paLuaErrorMode::Ask);
+  m_handler.answer = true;
   EXPECT_FALSE(CallFailing("asked"));
-  ASSERT_EQ(handler.questions.size(), 1u);
-  EXPECT_EQ(handler.questions[0].rfind("Lua error. Reload scripts?\n\nasked\nstack traceback:\n", 0), 0u)
-      << handler.questions[0];
+  ASSERT_EQ(m_handler.questions.size(), 1u);
+  EXPECT_EQ(m_handler.questions[0].rfind("Lua error. Reload scripts?\n\nasked\nstack traceback:\n", 0), 0u)
+      << m_handler.questions[0];
   EXPECT_EQ(s_reloads, 1);
-  EXPECT_TRUE(handler.reports.empty());
+  EXPECT_TRUE(m_handler.reports.empty());
 }
 
 TEST_F(LuaErrorPolicyTest, AskModeCutsTheQuestionAtWholeCharacters) {
-  host.SetErrorMode(paLuaErrorMode::Ask);
-  handler.answer = true;
+  m_host.SetErrorMode(paLuaErrorMode::Ask);
+  m_handler.answer = true;
   // 2,100 two-byte characters after the 28-byte lead: far beyond 4,095 bytes.
   std::string text;
   for (int i = 0; i < 2100; ++i) text += "\xC3\xA9";
-  EXPECT_TRUE(host.HandleError(text.c_str()));
-  ASSERT_EQ(handler.questions.size(), 1u);
-  EXPECT_EQ(handler.questions[0].size(), 4094u);  // 4,095 would split a character
+  EXPECT_TRUE(m_host.HandleError(text.c_str()));
+  ASSERT_EQ(m_handler.questions.size(), 1u);
+  EXPECT_EQ(m_handler.questions[0].size(), 4094u);  // 4,095 would split a character
 }
 
 TEST_F(LuaErrorPolicyTest, ReloadModeReloadsWithoutAsking) {
-  host.SetErrorMode(paLuaErrorMode::Reload);
+  m_host.SetErrorMode(paLuaErrorMode::Reload);
   EXPECT_FALSE(CallFailing("reload"));
   EXPECT_EQ(s_reloads, 1);
-  EXPECT_TRUE(handler.questions.empty());
-  EXPECT_TRUE(handler.reports.empty());
+  EXPECT_TRUE(m_handler.questions.empty());
+  EXPECT_TRUE(m_handler.reports.empty());
 }
 
 TEST_F(LuaErrorPolicyTest, HandleErrorAnswersByMode) {
@@ -284,9 +284,9 @@ TEST_F(LuaErrorPolicyTest, HandleErrorAnswersByMode) {
   };
   for (const Case& c : cases) {
     s_reloads = 0;
-    host.SetErrorMode(c.mode);
-    handler.answer = c.answer;
-    EXPECT_EQ(host.HandleError("x"), c.handled) << static_cast<int>(c.mode);
+    m_host.SetErrorMode(c.mode);
+    m_handler.answer = c.answer;
+    EXPECT_EQ(m_host.HandleError("x"), c.handled) << static_cast<int>(c.mode);
     EXPECT_EQ(s_reloads, c.reloads) << static_cast<int>(c.mode);
   }
 }
@@ -296,10 +296,10 @@ using LuaErrorPolicyDeathTest = LuaErrorPolicyTest;
 TEST_F(LuaErrorPolicyDeathTest, DeclinedErrorsStopTheProgram) {
   // The reporting mode reports, then declines.
   EXPECT_DEATH(CallFailing("reported failure"), "report: reported failure");
-  host.SetErrorMode(paLuaErrorMode::Silent);
+  m_host.SetErrorMode(paLuaErrorMode::Silent);
   EXPECT_DEATH(CallFailing("silent failure"), "silent failure");
-  host.SetErrorMode(paLuaErrorMode::Ask);
-  handler.answer = false;
+  m_host.SetErrorMode(paLuaErrorMode::Ask);
+  m_handler.answer = false;
   EXPECT_DEATH(CallFailing("declined failure"), "declined failure");
 }
 
@@ -327,39 +327,39 @@ TEST_F(LuaErrorPolicyDeathTest, ThePanicHandlerStopsTheProgram) {
 // Running modules
 
 TEST_F(LuaErrorPolicyTest, RunScriptRunsAModuleInItsEnvironment) {
-  modules.modules["app.preload"] = "loadedValue = 42";
+  m_modules.modules["app.preload"] = "loadedValue = 42";
   lua_createtable(L, 0, 0);  // the environment
-  EXPECT_TRUE(host.RunScript("app.preload", -1));
+  EXPECT_TRUE(m_host.RunScript("app.preload", -1));
   lua_getfield(L, -1, "loadedValue");
   EXPECT_EQ(lua_tointeger(L, -1), 42);
   lua_pop(L, 2);
   EXPECT_EQ(Eval("loadedValue"), "nil");
 
-  EXPECT_TRUE(host.RunScript("app.preload"));
+  EXPECT_TRUE(m_host.RunScript("app.preload"));
   EXPECT_EQ(Eval("loadedValue"), "42");
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(LuaErrorPolicyTest, RunScriptRetriesTenTimesThroughThePolicy) {
-  EXPECT_FALSE(host.RunScript("core.missing"));
-  EXPECT_EQ(modules.loads, 10);
-  ASSERT_EQ(handler.reports.size(), 10u);
-  EXPECT_EQ(handler.reports[9], "Could not open package core.missing");
+  EXPECT_FALSE(m_host.RunScript("core.missing"));
+  EXPECT_EQ(m_modules.loads, 10);
+  ASSERT_EQ(m_handler.reports.size(), 10u);
+  EXPECT_EQ(m_handler.reports[9], "Could not open package core.missing");
 
-  handler.reports.clear();
-  modules.modules["core.syntax"] = "this is not lua";
-  EXPECT_FALSE(host.RunScript("core.syntax"));
-  ASSERT_EQ(handler.reports.size(), 10u);
-  EXPECT_NE(handler.reports[0].find("core\\syntax.lua:1:"), std::string::npos) << handler.reports[0];
+  m_handler.reports.clear();
+  m_modules.modules["core.syntax"] = "this is not lua";
+  EXPECT_FALSE(m_host.RunScript("core.syntax"));
+  ASSERT_EQ(m_handler.reports.size(), 10u);
+  EXPECT_NE(m_handler.reports[0].find("core\\syntax.lua:1:"), std::string::npos) << m_handler.reports[0];
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(LuaErrorPolicyTest, RunScriptCountsAFailingChunkAsRun) {
   // The failure inside the chunk goes through Call's policy once.
-  host.SetErrorMode(paLuaErrorMode::Reload);
-  modules.modules["core.fails"] = "error('inside')";
-  EXPECT_TRUE(host.RunScript("core.fails"));
-  EXPECT_EQ(modules.loads, 1);
+  m_host.SetErrorMode(paLuaErrorMode::Reload);
+  m_modules.modules["core.fails"] = "error('inside')";
+  EXPECT_TRUE(m_host.RunScript("core.fails"));
+  EXPECT_EQ(m_modules.loads, 1);
   EXPECT_EQ(s_reloads, 1);
 }
 
@@ -376,12 +376,12 @@ TEST_F(LuaErrorPolicyTest, RunScriptRetriesAfterAReload) {
   } flaky;
   flaky.attempts = &attempts;
   flaky.modules["core.flaky"] = "flakyRan = true";
-  host.Close();
-  ASSERT_TRUE(host.Initialise(paTestLuaHeap(), &flaky));
-  L = host.GetState();
-  host.SetErrorMode(paLuaErrorMode::Reload);
+  m_host.Close();
+  ASSERT_TRUE(m_host.Initialise(paTestLuaHeap(), &flaky));
+  L = m_host.GetState();
+  m_host.SetErrorMode(paLuaErrorMode::Reload);
   lua_register(L, "reloadPackages", CountReload);
-  EXPECT_TRUE(host.RunScript("core.flaky"));
+  EXPECT_TRUE(m_host.RunScript("core.flaky"));
   EXPECT_EQ(attempts, 3);
   EXPECT_EQ(s_reloads, 2);
   EXPECT_EQ(Eval("flakyRan"), "true");
@@ -397,15 +397,14 @@ int RecordCollecting(lua_State*) {
 }
 
 TEST_F(LuaScriptHostTest, FullGcRunsPassesUntilNothingIsFreed) {
-  host.FullGc();
-  EXPECT_EQ(host.FullGc(), 1);  // nothing left to collect
+  m_host.FullGc();
+  EXPECT_EQ(m_host.FullGc(), 1);  // nothing left to collect
 
   s_collectingSeen = false;
   lua_register(L, "recordCollecting", RecordCollecting);
-  ASSERT_EQ(Run("local p = newproxy(true) getmetatable(p).__gc = recordCollecting p = nil "
-                "garbage = {} for i = 1, 100 do garbage[i] = {} end garbage = nil"),
-            "");
-  EXPECT_GE(host.FullGc(), 2);
+  ASSERT_TRUE(Runs("local p = newproxy(true) getmetatable(p).__gc = recordCollecting p = nil "
+                   "garbage = {} for i = 1, 100 do garbage[i] = {} end garbage = nil"));
+  EXPECT_GE(m_host.FullGc(), 2);
   EXPECT_TRUE(s_collectingSeen);
   EXPECT_FALSE(paLua::IsCollecting());
   // The state's own allocator is back in place.
@@ -414,7 +413,7 @@ TEST_F(LuaScriptHostTest, FullGcRunsPassesUntilNothingIsFreed) {
 }
 
 TEST_F(LuaScriptHostTest, EmergencyAllocatorKeepsLuaRunning) {
-  ASSERT_EQ(Run("kept = {} for i = 1, 20 do kept[i] = 'v' .. i end"), "");
+  ASSERT_TRUE(Runs("kept = {} for i = 1, 20 do kept[i] = 'v' .. i end"));
   paLua::UseEmergencyAllocator();
   void* userData = nullptr;
   EXPECT_NE(lua_getallocf(L, &userData), &paLua::Allocate);
@@ -442,20 +441,20 @@ TEST_F(LuaRuntimeFunctionsTest, SimpleFunctions) {
   EXPECT_EQ(Eval("select('#', printLuaCallstack())"), "0");
   EXPECT_EQ(Eval("select('#', cbreak())"), "0");
   EXPECT_EQ(Eval("select('#', printMiniStack('x'))"), "0");
-  EXPECT_NE(Run("printMiniStack()").find("string expected"), std::string::npos);
+  EXPECT_TRUE(Fails("printMiniStack()", "string expected"));
   EXPECT_EQ(Eval("type(fullGc())"), "number");
 
   s_exitRequests = 0;
-  EXPECT_EQ(Run("exitToOS()"), "");  // nothing installed: no effect
+  EXPECT_TRUE(Runs("exitToOS()"));  // nothing installed: no effect
   paLua::SetExitRequestFunction([] { ++s_exitRequests; });
-  EXPECT_EQ(Run("exitToOS()"), "");
+  EXPECT_TRUE(Runs("exitToOS()"));
   paLua::SetExitRequestFunction(nullptr);
   EXPECT_EQ(s_exitRequests, 1);
 }
 
 TEST_F(LuaRuntimeFunctionsTest, LoadPackageAndLoadFileGoThroughTheLoader) {
-  modules.modules["core.util"] = "return 11";
-  modules.files["data.tables.options.json"] = std::string("{\0}", 3);
+  m_modules.modules["core.util"] = "return 11";
+  m_modules.files["data.tables.options.json"] = std::string("{\0}", 3);
   EXPECT_EQ(Eval("loadPackage('core.util')()"), "11");
   EXPECT_EQ(Eval("select('#', loadPackage('core.none', true))"), "0");
   EXPECT_EQ(Eval("select(2, loadPackage('core.none'))"), "Could not open package core.none");
@@ -464,8 +463,8 @@ TEST_F(LuaRuntimeFunctionsTest, LoadPackageAndLoadFileGoThroughTheLoader) {
 }
 
 TEST_F(LuaRuntimeFunctionsTest, ReloadScriptsRunsThePolicyTenTimes) {
-  host.SetErrorMode(paLuaErrorMode::Reload);
-  EXPECT_EQ(Run("reloadScripts()"), "");
+  m_host.SetErrorMode(paLuaErrorMode::Reload);
+  EXPECT_TRUE(Runs("reloadScripts()"));
   EXPECT_EQ(s_reloads, 10);
 }
 
@@ -473,8 +472,8 @@ using LuaRuntimeFunctionsDeathTest = LuaRuntimeFunctionsTest;
 
 TEST_F(LuaRuntimeFunctionsDeathTest, FatalAndDeclinedReloadsStop) {
   EXPECT_DEATH(Run("fatal('script gave up')"), "script gave up");
-  EXPECT_NE(Run("fatal(nil)").find("string expected"), std::string::npos);
-  host.SetErrorMode(paLuaErrorMode::Report);
+  EXPECT_TRUE(Fails("fatal(nil)", "string expected"));
+  m_host.SetErrorMode(paLuaErrorMode::Report);
   EXPECT_DEATH(Run("reloadScripts()"), "reloadScripts");
 }
 

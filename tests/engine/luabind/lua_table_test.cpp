@@ -6,11 +6,11 @@
 #include "engine/core/runtime/lua_ref.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_table.h"
-#include "lua_runtime_test_support.h"
+#include "lua_test_fixture.h"
 
 namespace {
 
-using LuaTableTest = paLuaRuntimeFixture;
+using LuaTableTest = ScriptHostFixture;
 
 // ---------------------------------------------------------------------------
 // Table views
@@ -29,7 +29,7 @@ TEST_F(LuaTableTest, ViewKeepsItsTableWhileValuesArePushed) {
 }
 
 TEST_F(LuaTableTest, EnvironmentReadsGlobalsAndKeepsItsWrites) {
-  ASSERT_EQ(Run("shared = 'global'"), "");
+  ASSERT_TRUE(Runs("shared = 'global'"));
   const paLuaTable environment = paLuaTable::CreateEnvironment(L);
   luaL_loadstring(L, "local seen = shared shared = 'local' own = seen");
   lua_pushvalue(L, environment.GetIndex());
@@ -74,7 +74,7 @@ TEST_F(LuaTableTest, ForEachPairWalksRawPairsOrTheMetamethod) {
        "a=x;b=y;"},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(Run((std::string("walked = ") + c.table).c_str()), "");
+    ASSERT_TRUE(Runs((std::string("walked = ") + c.table).c_str()));
     lua_pushinteger(L, 99);
     lua_getfield(L, LUA_GLOBALSINDEX, "walked");
     const paLuaTable table(L, -1);
@@ -100,7 +100,7 @@ TEST_F(LuaTableTest, CountPairsUsesTheGlobalPairs) {
        1},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(Run(c.setup), "");
+    ASSERT_TRUE(Runs(c.setup));
     lua_getfield(L, LUA_GLOBALSINDEX, "counted");
     EXPECT_EQ(paLuaTable(L, -1).CountPairs(), c.expected) << c.setup;
     EXPECT_EQ(lua_gettop(L), 1);
@@ -117,7 +117,7 @@ int CheckFunctionBinder(lua_State* state) {
 TEST_F(LuaTableTest, CheckFunctionAcceptsOnlyFunctions) {
   lua_register(L, "checkFunction", CheckFunctionBinder);
   EXPECT_EQ(Eval("checkFunction(1, print)"), "2");
-  EXPECT_NE(Run("checkFunction(1, 2)").find("function expected, got number"), std::string::npos);
+  EXPECT_TRUE(Fails("checkFunction(1, 2)", "function expected, got number"));
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +181,7 @@ TEST_F(LuaTableTest, ReleasedReferencesFreeTheirRegistrySlot) {
   lua_newtable(L);
   paLua::SetFromStack(late, L, -1);
   lua_pop(L, 1);
-  host.Close();
+  m_host.Close();
   late.Release();
   EXPECT_FALSE(late.IsSet());
 }
@@ -206,10 +206,10 @@ int GetInt(lua_State* state, void* field) {
   return 1;
 }
 
-class LuaAssignTest : public paLuaRuntimeFixture {
+class LuaAssignTest : public ScriptHostFixture {
  protected:
   void SetUp() override {
-    paLuaRuntimeFixture::SetUp();
+    ScriptHostFixture::SetUp();
     paLuaPropertyInfo* position = s_placedRecord.m_properties.GetOrAdd("position");
     position->m_setter = SetInt;
     position->m_getter = GetInt;
@@ -224,12 +224,11 @@ class LuaAssignTest : public paLuaRuntimeFixture {
     lua_setglobal(L, "Placed");
     // Lua setters: "fixed" is read-only natively but has a setter-table entry;
     // "position" is in both, and the setter-table function wins.
-    EXPECT_EQ(Run("Placed.__propset.fixed = function(self, v) assignedFixed = v end "
-                  "Placed.__propset.viaTable = function(self, v) assignedViaTable = v end"),
-              "");
+    EXPECT_TRUE(Runs("Placed.__propset.fixed = function(self, v) assignedFixed = v end "
+                     "Placed.__propset.viaTable = function(self, v) assignedViaTable = v end"));
   }
   void TearDown() override {
-    paLuaRuntimeFixture::TearDown();
+    ScriptHostFixture::TearDown();
     s_placedRecord.m_properties.Clear();
   }
 
@@ -254,9 +253,8 @@ class LuaAssignTest : public paLuaRuntimeFixture {
 TEST_F(LuaAssignTest, AssignsNativeAndLuaSettersAndSkipsTheRest) {
   for (const bool asLight : {false, true}) {
     object = Placed();
-    ASSERT_EQ(Run("assignedFixed = nil assignedViaTable = nil "
-                  "source = {position = 12, foo = 1, fixed = 3, viaTable = 'v', [true] = 5, [2] = 9}"),
-              "");
+    ASSERT_TRUE(Runs("assignedFixed = nil assignedViaTable = nil "
+                     "source = {position = 12, foo = 1, fixed = 3, viaTable = 'v', [true] = 5, [2] = 9}"));
     Assign(asLight);
     EXPECT_EQ(object.position, 12) << asLight;
     EXPECT_EQ(object.fixed, 7) << asLight;  // through the Lua setter only
@@ -266,16 +264,15 @@ TEST_F(LuaAssignTest, AssignsNativeAndLuaSettersAndSkipsTheRest) {
 }
 
 TEST_F(LuaAssignTest, SetterTableFunctionWinsOverTheNativeSetter) {
-  ASSERT_EQ(Run("Placed.__propset.position = function(self, v) assignedPosition = v end "
-                "source = {position = 4}"),
-            "");
+  ASSERT_TRUE(Runs("Placed.__propset.position = function(self, v) assignedPosition = v end "
+                   "source = {position = 4}"));
   Assign(false);
   EXPECT_EQ(object.position, 0);
   EXPECT_EQ(Eval("assignedPosition"), "4");
 }
 
 TEST_F(LuaAssignTest, SetterErrorsPropagateToTheProtectedCall) {
-  ASSERT_EQ(Run("source = {position = 'not a number'}"), "");
+  ASSERT_TRUE(Runs("source = {position = 'not a number'}"));
   lua_pushcfunction(L, [](lua_State* state) -> int {
     lua_getfield(state, LUA_GLOBALSINDEX, "source");
     const paLuaTable source(state, -1);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/luabind/lua_class_record.h"
-#include "engine/luabind/lua_runtime_test_support.h"
+#include "engine/luabind/lua_test_fixture.h"
 #include "engine/util/side_pair.h"
 
 namespace {
@@ -78,10 +78,10 @@ int CheckUnpaired(lua_State* state) {
   return 0;
 }
 
-class SideTest : public paLuaRuntimeFixture {
+class SideTest : public ScriptHostFixture {
  protected:
   void SetUp() override {
-    paLuaRuntimeFixture::SetUp();
+    ScriptHostFixture::SetUp();
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     paLuaBindingList::RunAll(L);
     lua_settop(L, 0);
@@ -125,12 +125,6 @@ class SideTest : public paLuaRuntimeFixture {
     info->m_setter = setter;
   }
 
-  // Runs a chunk that must fail; answers its error text.
-  std::string Fail(const char* chunk) {
-    const std::string error = Run(chunk);
-    EXPECT_FALSE(error.empty()) << chunk;
-    return error;
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -203,20 +197,20 @@ TEST_F(SideTest, SideEnumAndSideObject) {
   CSide side;
   paLua::PushObject(L, paLua::GetCSideRecord(), &side);
   lua_setglobal(L, "side");
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     assert(ESide.None:toInt() == 0 and ESide.Home:toInt() == 1 and ESide.Away:toInt() == 2)
     assert(ESide.Count == 3 and tostring(ESide.Away) == "Away" and ESide:fromInt(1) == ESide.Home)
     assert(side:getFetchSize() == 1 and side.side == 0)
     side.side = 2
     assert(side.side == 2)
-  )"), "");
+  )"));
   EXPECT_EQ(side.Get(), ESide::Away);
-  EXPECT_EQ(Run("side.side = 257"), "");
+  EXPECT_TRUE(Runs("side.side = 257"));
   EXPECT_EQ(side.GetValue(), 1);
 }
 
 TEST_F(SideTest, PairClassesGetIterateAndDebug) {
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     local Pair = CSidePair[TestTactics]
     assert(Pair.__type == "TestTacticsPair" and Pair.__subproto == TestTactics)
     local p = Pair()
@@ -229,38 +223,37 @@ TEST_F(SideTest, PairClassesGetIterateAndDebug) {
     assert(#seen == 4 and seen[1] == 1 and rawequal(seen[2], home) and seen[3] == 2 and seen[4].a == 9)
     local d = p.debugTable
     assert(#d == 2 and rawequal(d[1], home) and rawequal(d[2], away))
-  )"), "");
+  )"));
 }
 
 TEST_F(SideTest, PairsBuildBothElementsFromTheArguments) {
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     local w = CSidePair[TestWide](3)
     assert(w:getFetchSize() == 112)
     assert(w:get(1).v0 == 3 and w:get(2).v0 == 3)
     local alignment, offset = widePairLayout(w)
     assert(alignment == 0 and offset == 16)
-  )"), "");
-  host.FullGc();
+  )"));
+  m_host.FullGc();
   s_wideDestroyed = 0;
-  EXPECT_EQ(Run("local w = CSidePair[TestWide](1)"), "");
-  host.FullGc();
+  EXPECT_TRUE(Runs("local w = CSidePair[TestWide](1)"));
+  m_host.FullGc();
   EXPECT_EQ(s_wideDestroyed, 2);
 }
 
 TEST_F(SideTest, CopyMovesEveryByteBetweenPairsOfOneClass) {
-  EXPECT_EQ(Run(R"(
+  EXPECT_TRUE(Runs(R"(
     local a, b = CSidePair[TestTactics](), CSidePair[TestTactics]()
     b:get(1).a = 5
     b:get(2).a = 6
     a:copy(b)
     assert(a:get(1).a == 5 and a:get(2).a == 6)
-  )"), "");
-  const std::string error = Fail("CSidePair[TestTactics]():copy(CSidePair[TestWide]())");
-  EXPECT_NE(error.find("different element class"), std::string::npos) << error;
+  )"));
+  EXPECT_TRUE(Fails("CSidePair[TestTactics]():copy(CSidePair[TestWide]())", "different element class"));
 }
 
 TEST_F(SideTest, BadSidesControlsAndClassesRaiseErrors) {
-  ASSERT_EQ(Run("p = CSidePair[TestTactics](); step = p:iter()"), "");
+  ASSERT_TRUE(Runs("p = CSidePair[TestTactics](); step = p:iter()"));
   struct Case {
     const char* chunk;
     const char* error;
@@ -278,10 +271,9 @@ TEST_F(SideTest, BadSidesControlsAndClassesRaiseErrors) {
       {"checkUnpaired(p)", "TestUnpaired has no side pair class"},
   };
   for (const Case& c : cases) {
-    const std::string error = Fail(c.chunk);
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.chunk << ": " << error;
+    EXPECT_TRUE(Fails(c.chunk, c.error));
   }
-  EXPECT_EQ(Run("assert(step(p, 2) == nil and CSidePair[TestUnpaired] == nil)"), "");
+  EXPECT_TRUE(Runs("assert(step(p, 2) == nil and CSidePair[TestUnpaired] == nil)"));
 }
 
 }  // namespace

@@ -129,5 +129,5 @@ void paDataBuffer::Assign(const void* bytes, uint32_t n) {
 paString paDataBuffer::ToString() const {
   paFixedString text;
   text.Format("DB - ptr:0x%p, Len:%d", static_cast<const void*>(m_data), static_cast<int32_t>(m_size));
-  return paString::FromFixedString(text);
+  return text.ToString();
 }

@@ -127,7 +127,7 @@ void CFileSystem::SetRoot(const char* path) {
   paFixedString root(path ? path : "");
   if (root.IsEmpty() || !IsSeparator(root.GetText()[root.GetLength() - 1])) root.Append("/");
   NormalisePath(root);
-  m_root = paString::FromFixedString(root);
+  m_root = root.ToString();
 }
 
 void CFileSystem::GetFileTimeByName(int64_t* time, const char* path) {

@@ -4,25 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-class paScope;
-struct paJob;
+#include "engine/core/jobs/job_registration.h"
 
 // One input or output of a job: a byte count and the address of the data.
 struct paJobSlot {
   uint32_t size;
   void* pointer;
-};
-
-// A job function runs with a scope opened for this one job over the running
-// thread's scratch arena, the record, and the record's input and output slots.
-using paJobFunction = void (*)(paScope* scope, paJob* job, paJobSlot* inputs, uint32_t inputCount,
-                               paJobSlot* outputs, uint32_t outputCount);
-
-// A job function and the name it is registered under. One static descriptor
-// per job function.
-struct paJobDescriptor {
-  paJobFunction entry;
-  const char* name;
 };
 
 // A job record. The records of the pool and of a batch lie one after another.
@@ -88,40 +75,3 @@ struct paJobBatch {
 };
 
 static_assert(sizeof(paJobBatch) % alignof(paJob) == 0, "the records follow the header directly");
-
-// The job list: every job descriptor of the program, appended by static
-// initialisers in link order and registered by name at start-up
-// (paJobRegistry::Build).
-struct paJobList {
-  static constexpr int32_t kCapacity = 512;
-  const paJobDescriptor* descriptors[kCapacity];
-  int32_t count;
-};
-
-// The list is constant-initialised, so appends from any static initialiser
-// find it ready.
-extern constinit paJobList g_paJobList;
-
-// Appends a descriptor; a list already full stops the program.
-void paJobListAppend(const paJobDescriptor* descriptor);
-
-// Appends a descriptor from a static initialiser.
-struct paJobRegistration {
-  explicit paJobRegistration(const paJobDescriptor& descriptor) { paJobListAppend(&descriptor); }
-};
-
-// Registers a job function under its own name, e.g.
-//   void paBlobMemcpy_job_(paScope*, paJob*, paJobSlot*, uint32_t, paJobSlot*, uint32_t);
-//   PA_REGISTER_JOB(paBlobMemcpy_job_);
-#define PA_REGISTER_JOB(function)                                                      \
-  static constexpr paJobDescriptor function##Descriptor_{&function, #function};       \
-  [[maybe_unused]] static const paJobRegistration function##Registration_ {            \
-    function##Descriptor_                                                              \
-  }
-
-// Registers a job function under a name of its own.
-#define PA_REGISTER_JOB_AS(function, name)                                            \
-  static constexpr paJobDescriptor function##Descriptor_{&function, name};            \
-  [[maybe_unused]] static const paJobRegistration function##Registration_ {            \
-    function##Descriptor_                                                              \
-  }

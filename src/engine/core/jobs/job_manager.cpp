@@ -7,7 +7,6 @@
 #include <new>
 
 #include "engine/core/fatal_error.h"
-#include "engine/core/jobs/job_pool.h"
 #include "engine/core/jobs/job_registry.h"
 #include "engine/core/jobs/job_scope.h"
 #include "engine/core/malloc/heap.h"
@@ -210,7 +209,7 @@ paJob* paJobManager::PushSignalJob(paJobQueue& queue, int32_t tag, const char* n
   const paJobDescriptor* descriptor = paJobRegistry::Find(kRaiseSignalJob);
   // Without it no tag could ever be freed and every waiter would hang.
   if (!descriptor) paFatalStop();
-  paJob* job = queue.pool->AllocJob(name);
+  paJob* job = queue.records->AllocJob(name);
   job->BindDescriptor(*descriptor);
   job->AddParam(static_cast<uint64_t>(raise));
   job->AddOutput(tag > 0 ? &queue.tagSlots[tag - 1].value : nullptr, 16);

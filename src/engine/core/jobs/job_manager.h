@@ -5,33 +5,17 @@
 #include <mutex>
 
 #include "engine/core/jobs/job.h"
+#include "engine/core/jobs/job_queue.h"
 #include "engine/core/jobs/job_ring.h"
 #include "platform/windows/event.h"
 
 class paJobManager;
-class paJobPool;
 class paScope;
 class paThread;
 
 // A 32-bit atomic counter alone on its own 128-byte line.
 struct alignas(128) paJobCounter {
   std::atomic<int32_t> value{0};
-};
-
-// A tag slot of a queue: 0 free, 1 allocated. Slot k stands for tag k + 1.
-struct alignas(16) paJobTagSlot {
-  std::atomic<int32_t> value{0};
-};
-
-// The object jobs are pushed to.
-struct paJobQueue {
-  static constexpr int32_t kTagSlotCount = 15;
-
-  paJobPool* pool = nullptr;
-  paJobManager* manager = nullptr;
-  paJobTagSlot tagSlots[kTagSlotCount];
-  // Set at shut-down: every later push is ignored.
-  std::atomic<bool> disabled{false};
 };
 
 // One worker thread: waits for the dispatcher, a wake-up or the quit event,

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/core/fatal_error.h"
+#include "engine/core/jobs/job_manager.h"
 #include "engine/core/runtime/main_thread.h"
 #include "engine/core/malloc/heap.h"
 
@@ -30,7 +31,7 @@ paJobPool::paJobPool(int32_t workerCount)
   for (int32_t i = 0; i < kCapacity; ++i) m_freeRing->Push(static_cast<uint16_t>(i));
 
   m_queue = new paJobQueue;
-  m_queue->pool = this;
+  m_queue->records = this;
   m_queue->manager = new paJobManager(workerCount);
 }
 

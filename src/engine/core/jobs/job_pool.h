@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "engine/core/jobs/job.h"
-#include "engine/core/jobs/job_manager.h"
+#include "engine/core/jobs/job_queue.h"
 #include "engine/core/jobs/job_ring.h"
 #include "engine/core/runtime/scope.h"
 
 // The fixed pool of job records, the default queue and its manager. Records
 // are allocated (completion word 2), pushed, waited for and given back; the
 // main thread never idles while it waits, it runs queued jobs itself.
-class paJobPool {
+class paJobPool final : public paJobRecordSource {
  public:
   static constexpr int32_t kCapacity = 8192;
   static constexpr uint32_t kMainScopeBytes = 0x500000;
@@ -30,7 +30,7 @@ class paJobPool {
 
   // A zeroed record with completion word 2. `name` labels the caller's
   // purpose and is not stored. An exhausted pool stops the program.
-  paJob* AllocJob(const char* name);
+  paJob* AllocJob(const char* name) override;
   // Returns when the record is not queued or running. The main thread runs
   // queued jobs meanwhile; other threads yield.
   void WaitForJob(paJob* job);

@@ -3,14 +3,6 @@
 #include "engine/core/fatal_error.h"
 #include "engine/core/text/string_heap.h"
 
-constinit paJobList g_paJobList = {};
-
-void paJobListAppend(const paJobDescriptor* descriptor) {
-  if (g_paJobList.count >= paJobList::kCapacity) paFatalStop();
-  g_paJobList.descriptors[g_paJobList.count] = descriptor;
-  ++g_paJobList.count;
-}
-
 namespace {
 
 // Reserved for 512 names by its static initialiser; only the job list, which

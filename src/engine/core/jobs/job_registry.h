@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/fixed_name_hash_map.h"
-#include "engine/core/jobs/job.h"
+#include "engine/core/jobs/job_registration.h"
 #include "engine/core/text/string.h"
 
 // A slot of the job-name registry.

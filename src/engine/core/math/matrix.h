@@ -60,3 +60,7 @@ paMatrix& paMatrixFromQuatTranslation(paMatrix& out, const paQuat& q, const paVe
 // The quaternion of the rotation in rows 0 to 2 of m, not normalised; for the
 // matrix of a unit quaternion it is that quaternion or its negation.
 paQuat& paQuatFromMatrix(paQuat& out, const paMatrix& m);
+
+// The determinant of the 4×4 matrix with rows r0 to r3, expanded over the
+// 2×2 minors of the first two rows against those of the last two.
+float paDeterminant4(const paVec4& r0, const paVec4& r1, const paVec4& r2, const paVec4& r3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/math/vec2.h"
 #include "engine/core/math/vec3.h"
 #include "engine/core/math/vec4.h"
 
@@ -63,3 +64,8 @@ paQuat& paQuatFromEulerAngles(paQuat& out, const paVec3& angles);
 // The Euler angles (radians, fourth lane 0) of q, the inverse of
 // paQuatFromEulerAngles while the y angle lies within (−π/2, π/2).
 paVec3& paQuatToEulerAngles(paVec3& out, const paQuat& q);
+
+// q turned about +Y to the ground-plane heading d (a unit direction, (0, 1)
+// being no turn): r·q with r the rotation by the signed angle of d, positive
+// when d.x is not below zero. `out` may be q.
+paQuat& paQuatRotateByDir2(paQuat& out, const paVec2& d, const paQuat& q);

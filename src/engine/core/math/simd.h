@@ -2,7 +2,6 @@
 
 #include <emmintrin.h>
 
-#include "engine/core/math/quat.h"
 #include "engine/core/math/vec3.h"
 #include "engine/core/math/vec4.h"
 
@@ -10,13 +9,12 @@
 // operations give the same bits as the scalar ones, so SIMD and scalar paths
 // agree exactly.
 
-// Loads and stores of the four-lane value types (all 16-byte aligned).
+// Loads and stores of the vector types (all 16-byte aligned). The quaternion
+// sits above these helpers and loads its own lanes.
 inline __m128 paLoadLanes(const paVec4& v) { return _mm_load_ps(&v.x); }
 inline __m128 paLoadLanes(const paVec3& v) { return _mm_load_ps(&v.x); }
-inline __m128 paLoadLanes(const paQuat& q) { return _mm_load_ps(&q.x); }
 inline void paStoreLanes(paVec4& out, __m128 v) { _mm_store_ps(&out.x, v); }
 inline void paStoreLanes(paVec3& out, __m128 v) { _mm_store_ps(&out.x, v); }
-inline void paStoreLanes(paQuat& out, __m128 v) { _mm_store_ps(&out.x, v); }
 
 inline __m128 paLaneSplat(float v) { return _mm_set1_ps(v); }
 inline __m128 paLaneSignBits() { return _mm_set1_ps(-0.0f); }

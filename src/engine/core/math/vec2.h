@@ -26,6 +26,8 @@ struct paVec2 {
   constexpr float Cross(const paVec2& b) const { return x * b.y - y * b.x; }
   constexpr float LengthSquared() const { return x * x + y * y; }
   float Length() const;
+  // |v|, or 0 when |v|² is not a normal float (no square root of a denormal).
+  float GuardedLength() const;
 
   // v / |v| when |v|² ≥ 7.5e-5, else the fallback.
   static paVec2& NormaliseOr(paVec2& out, const paVec2& v, const paVec2& fallback);
@@ -34,7 +36,6 @@ struct paVec2 {
   // towards −x: acos(y) negated unless x < 0 (so (0, 1) gives −0).
   static float GetHeadingDegrees(const paVec2& direction);
 
-  // Ground-plane helpers of the two-dimensional geometry, defined with it:
   // `a` turned towards `b` by the fraction t of the signed angle between them,
   // and `v` with its length clamped to [minLength, maxLength].
   static paVec2& RotateTowards(paVec2& out, float t, const paVec2& a, const paVec2& b);

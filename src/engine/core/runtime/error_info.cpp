@@ -34,7 +34,7 @@ const paErrorFlagNames& FlagNames() {
 paString UpperHex(int32_t value) {
   paFixedString text;
   text.Format("0x%08X", static_cast<uint32_t>(value));
-  return paString::FromFixedString(text);
+  return text.ToString();
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ paString paErrorNativeCodeHex(const paErrorInfo& info) { return UpperHex(info.na
 paString paErrorInfoToString(const paErrorInfo& info) {
   paFixedString text;
   text.Format("%s 0x%08x", paErrorToString(info.errorCode).GetText(), static_cast<uint32_t>(info.nativeErrorCode));
-  return paString::FromFixedString(text);
+  return text.ToString();
 }
 
 paString paErrorInfo::ErrorCodeHex() const { return paErrorCodeHex(*this); }

@@ -82,5 +82,5 @@ paString paTime::ToText() const {
   } else {
     text.Format("%s%" PRId64 ".%06" PRId64, "", whole, rest);
   }
-  return paString::FromFixedString(text);
+  return text.ToString();
 }

@@ -49,13 +49,13 @@ paString paUuid::ToString() const {
   paFixedString text;
   text.Format("%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[8], b[9], b[10], b[11], b[12],
               b[13], b[14], b[15], b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
-  return paString::FromFixedString(text);
+  return text.ToString();
 }
 
 paString paUuid::ToShortString() const {
   paFixedString text;
   text.Format("%016llx%016llx", static_cast<unsigned long long>(m_high), static_cast<unsigned long long>(m_low));
-  return paString::FromFixedString(text);
+  return text.ToString();
 }
 
 bool paUuid::FromString(const char* text) {

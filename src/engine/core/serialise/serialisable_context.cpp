@@ -1,19 +1,13 @@
 #include "engine/core/serialise/serialisable_context.h"
 
+#include "engine/core/serialise/counted_array.h"
 #include "engine/core/text/name_hash.h"
 #include "engine/core/serialise/serialisable_schema.h"
 #include "engine/core/serialise/serialised_object.h"
 
-paFixedString paSerialisableContext::MakeArrayFieldName(paStringView name, const char* suffix) {
-  paFixedString fieldName;
-  fieldName.AssignView(name);
-  fieldName.Append(suffix);
-  return fieldName;
-}
-
 void paSerialisableContext::AddCountedArray(const char* valuesType, uint16_t count, paStringView name) {
-  const paFixedString countName = MakeArrayFieldName(name, kCountSuffix);
-  const paFixedString valuesName = MakeArrayFieldName(name, kValuesSuffix);
+  const paFixedString countName = paCountedArray::MakeFieldName(name, paCountedArray::kCountSuffix);
+  const paFixedString valuesName = paCountedArray::MakeFieldName(name, paCountedArray::kValuesSuffix);
   const uint16_t countType = m_schema->GetType("u16")->GetId();
   const uint16_t valuesTypeId = m_schema->GetType(valuesType)->GetId();
   m_type->AddField(*m_schema, paFnvHashString(countName.GetText()), countType, 1, countName.GetText());

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/core/text/fixed_string.h"
 #include "engine/core/text/string.h"
 
 class paDataBuffer;
@@ -10,18 +9,11 @@ class paSerialisableSchema;
 class paSerialisableType;
 
 // The record type being built and its schema, for the adders of counted
-// arrays. A counted array is two fields: its name + "Count" (one "u16", the
-// elements in use) and its name + "Values" (up to a fixed number of
-// elements). A text is stored as a counted byte array without a terminator.
+// arrays (paCountedArray names their two fields). A text is stored as a
+// counted byte array without a terminator.
 struct paSerialisableContext {
   paSerialisableType* m_type;
   paSerialisableSchema* m_schema;
-
-  // The two field names, made in a 261-byte fixed string: the array's name
-  // with the suffix appended as far as room remains.
-  static constexpr const char* kCountSuffix = "Count";
-  static constexpr const char* kValuesSuffix = "Values";
-  static paFixedString MakeArrayFieldName(paStringView name, const char* suffix);
 
   void AddU32Array(uint16_t count, paStringView name);
   void AddU32Array8(paStringView name) { AddU32Array(8, name); }

@@ -1,7 +1,6 @@
 #include "engine/core/serialise/serialised_object.h"
 
-#include "engine/core/text/fixed_string.h"
-#include "engine/core/serialise/serialisable_context.h"
+#include "engine/core/serialise/counted_array.h"
 #include "engine/core/serialise/serialisable_schema.h"
 #include "engine/core/serialise/serialisable_type.h"
 
@@ -9,7 +8,7 @@ namespace {
 
 // Stores the count of a counted array in its 16-bit count field.
 void WriteArrayCount(const paSerialisedObject& object, int32_t count, paStringView name) {
-  const paFixedString countName = paSerialisableContext::MakeArrayFieldName(name, paSerialisableContext::kCountSuffix);
+  const paFixedString countName = paCountedArray::MakeFieldName(name, paCountedArray::kCountSuffix);
   const uint16_t stored = static_cast<uint16_t>(count);
   object.m_type->WriteInt16Array(*object.m_blob, object.m_base, &stored, countName.GetText(), 1);
 }
@@ -17,7 +16,7 @@ void WriteArrayCount(const paSerialisedObject& object, int32_t count, paStringVi
 }  // namespace
 
 int32_t paSerialisedObject::GetArrayCount(paStringView name) const {
-  const paFixedString countName = paSerialisableContext::MakeArrayFieldName(name, paSerialisableContext::kCountSuffix);
+  const paFixedString countName = paCountedArray::MakeFieldName(name, paCountedArray::kCountSuffix);
   uint16_t count = 0;
   m_type->ReadInt16(*m_schema, *m_blob, m_base, countName.GetText(), &count, 0);
   return count;
@@ -26,7 +25,7 @@ int32_t paSerialisedObject::GetArrayCount(paStringView name) const {
 int32_t paSerialisedObject::ReadValuesUInt32(int32_t max, int32_t count, uint32_t* destination,
                                              paStringView name) const {
   const paFixedString valuesName =
-      paSerialisableContext::MakeArrayFieldName(name, paSerialisableContext::kValuesSuffix);
+      paCountedArray::MakeFieldName(name, paCountedArray::kValuesSuffix);
   const int32_t n = count < max ? count : max;
   if (n <= 0) return 0;
   return m_type->ReadUInt32Array(*m_schema, *m_blob, m_base, destination, valuesName.GetText(), n) ? n : 0;
@@ -34,7 +33,7 @@ int32_t paSerialisedObject::ReadValuesUInt32(int32_t max, int32_t count, uint32_
 
 int32_t paSerialisedObject::WriteUInt32Array(int32_t count, const uint32_t* values, paStringView name) const {
   const paFixedString valuesName =
-      paSerialisableContext::MakeArrayFieldName(name, paSerialisableContext::kValuesSuffix);
+      paCountedArray::MakeFieldName(name, paCountedArray::kValuesSuffix);
   WriteArrayCount(*this, count, name);
   m_type->WriteInt32Array(*m_blob, m_base, values, valuesName.GetText(), count);
   return count;
@@ -42,7 +41,7 @@ int32_t paSerialisedObject::WriteUInt32Array(int32_t count, const uint32_t* valu
 
 int32_t paSerialisedObject::WriteString(int32_t length, const uint8_t* bytes, paStringView name) const {
   const paFixedString valuesName =
-      paSerialisableContext::MakeArrayFieldName(name, paSerialisableContext::kValuesSuffix);
+      paCountedArray::MakeFieldName(name, paCountedArray::kValuesSuffix);
   WriteArrayCount(*this, length, name);
   m_type->WriteBytes(*m_blob, m_base, bytes, valuesName.GetText(), length);
   return length;

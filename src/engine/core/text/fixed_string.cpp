@@ -309,5 +309,15 @@ void paFixedStringBase::AssignTruncated(paString& result, const char* text, int3
     AssignChars(text, count > 2 ? count - 2 : 0);
     AppendFormat("...");
   }
-  result = paString::FromFixedString(*this);
+  result = ToString();
+}
+
+paString paFixedStringBase::ToString() const {
+  return paString::FromText(m_data, static_cast<size_t>(m_length));
+}
+
+paString paInternLowerCase(const char* text) {
+  paFixedString lower(text ? text : "");
+  lower.ToLower();
+  return paString::FromPermanentText(lower.GetText(), static_cast<size_t>(lower.GetLength()));
 }

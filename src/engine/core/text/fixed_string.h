@@ -30,6 +30,8 @@ class paFixedStringBase {
   int32_t GetLength() const { return m_length; }
   int32_t GetCapacity() const { return m_capacity; }
   bool IsEmpty() const { return m_length == 0; }
+  // The text interned as a paString.
+  paString ToString() const;
 
   // Replace the text; a source too long is cut at the last whole character
   // that fits. Assigning the string's own text does nothing.
@@ -143,3 +145,7 @@ class paFixedStringOf final : public paFixedStringBase {
  private:
   char m_buffer[Capacity + 1];
 };
+
+// The interned lower-case form of a UTF-8 text (at most 261 bytes of it,
+// whole characters), marked permanent: it stays until the process ends.
+paString paInternLowerCase(const char* text);

@@ -1,15 +1,7 @@
 #include "engine/core/text/string.h"
 
-#include <algorithm>
-
-#include "engine/core/text/fixed_string.h"
-#include "engine/core/text/name_hash.h"
 #include "engine/core/text/string_heap.h"
 #include "engine/core/text/text_compare.h"
-
-uint32_t paString::HashText(const char* text, size_t length) {
-  return paMurmurHash2(text, std::min(length, kHashedBytes));
-}
 
 paString::paString() : m_record(paStringHeap::Get().GetEmptyRecord()) { AddReference(m_record); }
 
@@ -24,15 +16,8 @@ paString paString::FromText(const char* text, size_t length) {
   return AdoptRecord(paStringHeap::Get().Intern(text, length));
 }
 
-paString paString::FromFixedString(const paFixedStringBase& text) {
-  return FromText(text.GetText(), static_cast<size_t>(text.GetLength()));
-}
-
-paString paString::FromLowerCase(const char* text) {
-  paFixedString lower(text ? text : "");
-  lower.ToLower();
-  return AdoptRecord(
-      paStringHeap::Get().Intern(lower.GetText(), static_cast<size_t>(lower.GetLength()), /*permanent=*/true));
+paString paString::FromPermanentText(const char* text, size_t length) {
+  return AdoptRecord(paStringHeap::Get().Intern(text, length, /*permanent=*/true));
 }
 
 void paString::Release(paStringRecord* record) {

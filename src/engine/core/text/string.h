@@ -5,24 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-class paFixedStringBase;
-
-// One interned text. Records live in the string table (paStringHeap) and are
-// never moved, so a text pointer stays valid while a reference is held.
-struct paStringRecord {
-  static constexpr uint32_t kPermanentBit = 0x80000000u;
-  static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
-
-  paStringRecord* m_next;   // next record in the bucket chain
-  paStringRecord** m_link;  // the link that points here, for unlinking in constant time
-  std::atomic<int32_t> m_referenceCount;
-  uint32_t m_hash;                 // paMurmurHash2 of the first min(length, 128) bytes
-  uint32_t m_lengthAndPermanence;  // bits 0-30 length, bit 31 permanent
-  char m_text[1];                  // length bytes and a terminating zero
-
-  int32_t GetLength() const { return static_cast<int32_t>(m_lengthAndPermanence & kLengthMask); }
-  bool IsPermanent() const { return (m_lengthAndPermanence & kPermanentBit) != 0; }
-};
+#include "engine/core/text/string_record.h"
 
 // An 8-byte handle to an interned, immutable, reference-counted text. Equal
 // texts share one record, so two handles are equal exactly when they hold the
@@ -34,8 +17,8 @@ struct paStringRecord {
 class paString {
  public:
   // The hash the table stores: paMurmurHash2 of at most the first 128 bytes.
-  static constexpr size_t kHashedBytes = 128;
-  static uint32_t HashText(const char* text, size_t length);
+  static constexpr size_t kHashedBytes = paStringRecord::kHashedBytes;
+  static uint32_t HashText(const char* text, size_t length) { return paStringRecord::HashText(text, length); }
 
   // The empty string (one more reference).
   paString();
@@ -59,10 +42,10 @@ class paString {
   static paString FromCString(const char* text);
   // Interns `length` bytes (which need not be zero-terminated).
   static paString FromText(const char* text, size_t length);
-  static paString FromFixedString(const paFixedStringBase& text);
-  // The interned lower-case form of a UTF-8 text (at most 261 bytes of it,
-  // whole characters), marked permanent: it stays until the process ends.
-  static paString FromLowerCase(const char* text);
+  // The same, marked permanent: the record stays until the process ends.
+  static paString FromPermanentText(const char* text, size_t length);
+  // (A fixed string's text is interned by paFixedStringBase::ToString, and a
+  // lower-case form by paInternLowerCase, beside the fixed string.)
   // Takes over a reference the caller already holds on `record`.
   static paString AdoptRecord(paStringRecord* record) {
     paString handle(nullptr);

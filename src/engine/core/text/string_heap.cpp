@@ -98,7 +98,7 @@ void paStringHeap::Grow() {
 }
 
 paStringRecord* paStringHeap::Intern(const char* text, size_t length, bool permanent) {
-  const uint32_t hash = paString::HashText(text, length);
+  const uint32_t hash = paStringRecord::HashText(text, length);
   std::lock_guard<std::mutex> guard(*m_lock);
   paStringRecord* record = Find(text, length, hash);
   if (!record) {

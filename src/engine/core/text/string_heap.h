@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/core/text/string.h"
+#include "engine/core/text/string_record.h"
 
 class paHeap;
 

@@ -12,7 +12,7 @@
 #include "engine/core/math/math_constants.h"
 #include "engine/core/math/geometry/rectangle.h"
 #include "engine/core/math/geometry/segment2d.h"
-#include "engine/core/math/vec3_safe_normalise.h"
+#include "engine/core/math/vec3.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/math/lua_math_support.h"
 #include "engine/luabind/math/lua_range.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/math/math_constants.h"
 #include "engine/core/math/matrix.h"
-#include "engine/core/math/quat_rotate_by_dir2.h"
+#include "engine/core/math/quat.h"
 #include "engine/core/math/vec_kernels.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/math/lua_math_support.h"

@@ -6,7 +6,7 @@
 #include <lua.hpp>
 
 #include "engine/core/math/math_constants.h"
-#include "engine/core/math/vec3_safe_normalise.h"
+#include "engine/core/math/vec3.h"
 #include "engine/core/math/vec4.h"
 #include "engine/core/math/vec_kernels.h"
 #include "engine/luabind/lua_class_record.h"

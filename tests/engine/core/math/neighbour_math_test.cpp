@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/math/quat_rotate_by_dir2.h"
+#include "engine/core/math/quat.h"
 #include "engine/core/math/curves/vec3_catmull_rom.h"
 
 TEST(QuatRotateByDir2, TurnsAboutUpToTheHeading) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/text/name_hash.h"
+#include "engine/core/serialise/counted_array.h"
 #include "engine/core/serialise/serialisable_context.h"
 #include "engine/core/serialise/serialisable_schema.h"
 #include "engine/core/serialise/serialisable_test_support.h"
@@ -168,7 +169,7 @@ TEST(SerialisableSchema, CountedArraysAddTheirCountFieldThenTheirValues) {
 
   // The suffix is appended as far as the 261-byte name has room.
   const std::string longName(258, 'x');
-  EXPECT_EQ(std::string(paSerialisableContext::MakeArrayFieldName(longName.c_str(), "Count").GetText()),
+  EXPECT_EQ(std::string(paCountedArray::MakeFieldName(longName.c_str(), "Count").GetText()),
             longName + "Cou");
-  EXPECT_EQ(paSerialisableContext::MakeArrayFieldName(std::string(261, 'y').c_str(), "Values").GetLength(), 261);
+  EXPECT_EQ(paCountedArray::MakeFieldName(std::string(261, 'y').c_str(), "Values").GetLength(), 261);
 }

@@ -101,7 +101,7 @@ TEST(String, LowerCaseStringsArePermanent) {
   const int32_t recordsBefore = RecordCount();
   paStringRecord* record;
   {
-    paString lower = paString::FromLowerCase("PERMANENT-\xC3\x89T\xC3\x89-\xF0\x9F\x98\x80");
+    paString lower = paInternLowerCase("PERMANENT-\xC3\x89T\xC3\x89-\xF0\x9F\x98\x80");
     EXPECT_STREQ(lower.GetText(), "permanent-\xC3\xA9t\xC3\xA9-\xF0\x9F\x98\x80");
     EXPECT_TRUE(lower.IsPermanent());
     record = lower.GetRecord();
@@ -115,7 +115,7 @@ TEST(String, LowerCaseStringsArePermanent) {
   // A text that was already interned becomes permanent too.
   paString plain = paString::FromCString("already-lower");
   EXPECT_FALSE(plain.IsPermanent());
-  EXPECT_EQ(paString::FromLowerCase("Already-Lower"), plain);
+  EXPECT_EQ(paInternLowerCase("Already-Lower"), plain);
   EXPECT_TRUE(plain.IsPermanent());
 }
 
@@ -170,7 +170,7 @@ TEST(String, ViewsCarryTextOrRecord) {
   EXPECT_EQ(name.GetReferenceCount(), 1);
   EXPECT_EQ(paStringView().ToString(), paString::GetEmpty());
   EXPECT_EQ(paStringView(paString(nullptr)).ToString(), paString::GetEmpty());
-  EXPECT_EQ(paString::FromFixedString(paFixedString("view-name")), name);
+  EXPECT_EQ(paFixedString("view-name").ToString(), name);
 }
 
 TEST(String, TwoThreadsInterningTheSameTexts) {

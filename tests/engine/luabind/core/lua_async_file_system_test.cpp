@@ -30,12 +30,11 @@ class LuaAsyncFileSystemTest : public CoreBindingsTest {
     m_async = std::make_unique<CAsyncFileSystem>(&m_disk);
     paLua::PushAsyncFileSystem(L, m_async.get());
     lua_setglobal(L, "files");
-    ASSERT_EQ(Run("function settle(task) "
-                  "  local limit = os.clock() + 10 "
-                  "  while not task:update(Time.ZeroTime()) and os.clock() < limit do end "
-                  "  return tostring(task:getStatus()) .. ' ' .. task:getLastError().errorString "
-                  "end"),
-              "");
+    ASSERT_TRUE(Runs("function settle(task) "
+                     "  local limit = os.clock() + 10 "
+                     "  while not task:update(Time.ZeroTime()) and os.clock() < limit do end "
+                     "  return tostring(task:getStatus()) .. ' ' .. task:getLastError().errorString "
+                     "end"));
   }
 
   void TearDown() override {
@@ -45,7 +44,7 @@ class LuaAsyncFileSystemTest : public CoreBindingsTest {
 
   // Global `name`: a "CDataBuffer" holding `text`.
   void MakeBuffer(const char* name, const std::string& text) {
-    ASSERT_EQ(Run(std::string(name) + " = CDataBuffer(" + std::to_string(text.size()) + ")"), "");
+    ASSERT_TRUE(Runs(std::string(name) + " = CDataBuffer(" + std::to_string(text.size()) + ")"));
     lua_getglobal(L, name);
     auto* buffer = static_cast<paDataBuffer*>(paLua::ToObject(L, paLua::GetDataBufferRecord(), -1));
     lua_pop(L, 1);
@@ -61,16 +60,15 @@ class LuaAsyncFileSystemTest : public CoreBindingsTest {
 // result's buffer; a missing file ends the task in error.
 TEST_F(LuaAsyncFileSystemTest, WriteThenReadBack) {
   MakeBuffer("data", "hello");
-  ASSERT_EQ(Run("local w = files:write('save.sav', data) "
-                "emptied = data.size "
-                "written = settle(w) w:dispose() "
-                "result = CAsyncFileResult() "
-                "before = result.buffer.size "
-                "local r = files:read('save.sav', result) "
-                "read = settle(r) r:dispose() "
-                "local m = files:read('absent.sav', CAsyncFileResult()) "
-                "missing = settle(m) m:dispose()"),
-            "");
+  ASSERT_TRUE(Runs("local w = files:write('save.sav', data) "
+                   "emptied = data.size "
+                   "written = settle(w) w:dispose() "
+                   "result = CAsyncFileResult() "
+                   "before = result.buffer.size "
+                   "local r = files:read('save.sav', result) "
+                   "read = settle(r) r:dispose() "
+                   "local m = files:read('absent.sav', CAsyncFileResult()) "
+                   "missing = settle(m) m:dispose()"));
   EXPECT_EQ(Eval("return emptied .. ',' .. before"), "0,0");
   EXPECT_EQ(Eval("return written"), "success SUCCESS");
   EXPECT_EQ(Eval("return read"), "success SUCCESS");
@@ -86,22 +84,21 @@ TEST_F(LuaAsyncFileSystemTest, WriteThenReadBack) {
 // bytes it hands over never land in a collected buffer.
 TEST_F(LuaAsyncFileSystemTest, ReadTaskKeepsItsResultAlive) {
   MakeBuffer("data", "abc");
-  ASSERT_EQ(Run("settle(files:write('keep.sav', data)) "
-                "local result = CAsyncFileResult() "
-                "watch = setmetatable({ result }, { __mode = 'v' }) "
-                "task = files:read('keep.sav', result) "
-                "result = nil collectgarbage() collectgarbage()"),
-            "");
+  ASSERT_TRUE(Runs("settle(files:write('keep.sav', data)) "
+                   "local result = CAsyncFileResult() "
+                   "watch = setmetatable({ result }, { __mode = 'v' }) "
+                   "task = files:read('keep.sav', result) "
+                   "result = nil collectgarbage() collectgarbage()"));
   EXPECT_EQ(Eval("return watch[1] ~= nil"), "true");
   EXPECT_EQ(Eval("return settle(task) .. ' ' .. watch[1].buffer.size"), "success SUCCESS 3");
-  ASSERT_EQ(Run("task:dispose() task = nil collectgarbage() collectgarbage()"), "");
+  ASSERT_TRUE(Runs("task:dispose() task = nil collectgarbage() collectgarbage()"));
   EXPECT_EQ(Eval("return watch[1] == nil"), "true");
 }
 
 // Assigning a buffer to "buffer" copies its bytes; other values are refused.
 TEST_F(LuaAsyncFileSystemTest, ResultBufferAssignmentAndBadArguments) {
   MakeBuffer("data", "xyz");
-  ASSERT_EQ(Run("result = CAsyncFileResult() result.buffer = data"), "");
+  ASSERT_TRUE(Runs("result = CAsyncFileResult() result.buffer = data"));
   EXPECT_EQ(Eval("return result.buffer.size .. ',' .. data.size"), "3,3");
   struct Case {
     const char* chunk;
@@ -114,7 +111,7 @@ TEST_F(LuaAsyncFileSystemTest, ResultBufferAssignmentAndBadArguments) {
       {"files:write('a', result)", "CDataBuffer"},
       {"CAsyncFileSystem()", "attempt to call"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(Mentions(Run(c.chunk), c.message)) << c.chunk;
+  for (const Case& c : cases) EXPECT_TRUE(Fails(c.chunk, c.message)) << c.chunk;
 }
 
 // "destroy" deletes the task once and leaves the Lua object unusable rather
@@ -124,7 +121,7 @@ TEST_F(LuaAsyncFileSystemTest, FileTaskDestroy) {
                     new CAsyncFileTask(CErrorInfo::FromErrorCode(EErrorCode::SAVE_NO_FILE)));
   lua_setglobal(L, "task");
   EXPECT_EQ(Eval("return task:update(Time.ZeroTime())"), "true");
-  ASSERT_EQ(Run("task:destroy() task:destroy()"), "");
+  ASSERT_TRUE(Runs("task:destroy() task:destroy()"));
   EXPECT_NE(Run("task:update(Time.ZeroTime())"), "");
 }
 

@@ -21,7 +21,7 @@ class LuaCompressionTest : public JobBindingsTest {
 
   // Global `name`: a new "CDataBuffer" holding `bytes`.
   void MakeBuffer(const char* name, const std::vector<uint8_t>& bytes) {
-    ASSERT_EQ(Run(std::string(name) + " = CDataBuffer(" + std::to_string(bytes.size()) + ")"), "");
+    ASSERT_TRUE(Runs(std::string(name) + " = CDataBuffer(" + std::to_string(bytes.size()) + ")"));
     if (!bytes.empty()) memcpy(Buffer(name)->GetData(), bytes.data(), bytes.size());
   }
 
@@ -54,9 +54,8 @@ TEST_F(LuaCompressionTest, EnumValues) {
 // One-shot compression round-trips; the compressed form is a zlib stream.
 TEST_F(LuaCompressionTest, HelperRoundTrip) {
   MakeBuffer("src", Sample());
-  ASSERT_EQ(Run("packed = CMinizHelper.mzCompress(src) "
-                "unpacked = CMinizHelper.mzUncompress(packed, 3000)"),
-            "");
+  ASSERT_TRUE(Runs("packed = CMinizHelper.mzCompress(src) "
+                   "unpacked = CMinizHelper.mzUncompress(packed, 3000)"));
   const std::vector<uint8_t> packed = Bytes("packed");
   ASSERT_GE(packed.size(), 2u);
   EXPECT_LT(packed.size(), 3000u);
@@ -66,24 +65,23 @@ TEST_F(LuaCompressionTest, HelperRoundTrip) {
   // An empty input compresses and comes back empty.
   MakeBuffer("empty", {});
   EXPECT_EQ(Eval("return CMinizHelper.mzUncompress(CMinizHelper.mzCompress(empty), 0).size"), "0");
-  EXPECT_TRUE(Mentions(Run("CMinizHelper.mzUncompress(src, -1)"), "bad argument"));
-  EXPECT_TRUE(Mentions(Run("CMinizHelper.mzCompress(5)"), "CDataBuffer"));
+  EXPECT_TRUE(Fails("CMinizHelper.mzUncompress(src, -1)", "bad argument"));
+  EXPECT_TRUE(Fails("CMinizHelper.mzCompress(5)", "CDataBuffer"));
 }
 
 // A task pair on the job pool: compress, then decompress with the size. The
 // constructor takes the source over; an unexecuted task is complete.
 TEST_F(LuaCompressionTest, TaskRoundTrip) {
   MakeBuffer("src", Sample());
-  ASSERT_EQ(Run("task = CMinizCompressionTask(jobs, src, EMinizOperation.Compress) "
-                "before = tostring(task:isComplete()) .. task:getBuffer().size "
-                "task:execute() task:waitForTask() "
-                "packed = task:luaGetBuffer() "
-                "back = CMinizCompressionTask(jobs, packed, 1, 3000) "
-                "back:execute() "
-                "while not back:isComplete() do end "
-                "result = back:getBuffer() "
-                "back:dispose()"),
-            "");
+  ASSERT_TRUE(Runs("task = CMinizCompressionTask(jobs, src, EMinizOperation.Compress) "
+                   "before = tostring(task:isComplete()) .. task:getBuffer().size "
+                   "task:execute() task:waitForTask() "
+                   "packed = task:luaGetBuffer() "
+                   "back = CMinizCompressionTask(jobs, packed, 1, 3000) "
+                   "back:execute() "
+                   "while not back:isComplete() do end "
+                   "result = back:getBuffer() "
+                   "back:dispose()"));
   EXPECT_EQ(Eval("return before"), "true0");
   EXPECT_EQ(Buffer("src")->GetData(), nullptr);
   EXPECT_EQ(Buffer("src")->GetSize(), 0u);
@@ -91,7 +89,7 @@ TEST_F(LuaCompressionTest, TaskRoundTrip) {
   EXPECT_EQ(Bytes("result"), Sample());
   EXPECT_EQ(Eval("return task:isComplete() and back:isComplete()"), "true");
   // Disposed tasks hold no job: executing again does nothing.
-  ASSERT_EQ(Run("task:execute() task:dispose()"), "");
+  ASSERT_TRUE(Runs("task:execute() task:dispose()"));
   EXPECT_EQ(m_pool->GetInFlightCount(), 0);
 }
 
@@ -99,9 +97,8 @@ TEST_F(LuaCompressionTest, TaskRoundTrip) {
 // are refused before anything is taken over.
 TEST_F(LuaCompressionTest, TaskCollectionAndBadArguments) {
   MakeBuffer("src", Sample());
-  ASSERT_EQ(Run("local t = CMinizCompressionTask(jobs, CDataBuffer(4), EMinizOperation.Compress) t = nil "
-                "collectgarbage() collectgarbage()"),
-            "");
+  ASSERT_TRUE(Runs("local t = CMinizCompressionTask(jobs, CDataBuffer(4), EMinizOperation.Compress) t = nil "
+                   "collectgarbage() collectgarbage()"));
   EXPECT_EQ(m_pool->GetInFlightCount(), 0);
   for (const char* chunk : {"CMinizCompressionTask(jobs, src, EMinizOperation.Count)",
                             "CMinizCompressionTask(jobs, src, 2)", "CMinizCompressionTask(jobs, src, nil)",

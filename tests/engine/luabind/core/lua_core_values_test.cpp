@@ -26,7 +26,7 @@ TEST_F(CoreValuesTest, UuidsPrintCompareAndTellValidity) {
   SetGlobalValue("same", paLua::PushUuid, paUuid{0x0123456789ABCDEFull, 0x1ull});
   paUuidGenerator generator;
   SetGlobalObject("gen", *paLua::GetUuidGeneratorRecord(), &generator);
-  ExpectCases({
+  ExpectTexts({
       {"return tostring(id)", "00000000000000010123456789abcdef"},
       {"return id == same", "true"},
       {"return id == half", "false"},
@@ -37,7 +37,7 @@ TEST_F(CoreValuesTest, UuidsPrintCompareAndTellValidity) {
       {"return CUuid.__towatch(id)", "00000000000000010123456789abcdef"},
   });
   if (generator.IsInitialised()) {
-    ExpectCases({
+    ExpectTexts({
         {"local a, b = gen:generate(), gen:generate() return a:isValid() and b:isValid() and a ~= b", "true"},
         {"return #tostring(gen:generate())", "32"},
     });
@@ -47,7 +47,7 @@ TEST_F(CoreValuesTest, UuidsPrintCompareAndTellValidity) {
 }
 
 TEST_F(CoreValuesTest, ErrorInfoConstructorsAndProperties) {
-  ExpectCases({
+  ExpectTexts({
       {"local e = CErrorInfo() return e.errorString .. tostring(e.isError)", "SUCCESSfalse"},
       {"return CErrorInfo.FromErrorCodeString('SAVE_NO_FILE').errorCodeHex", "0x00100002"},
       {"return CErrorInfo.FromErrorCodeString('NO_SUCH_NAME').errorCodeHex", "0x00010004"},
@@ -69,7 +69,7 @@ TEST_F(CoreValuesTest, ErrorInfoConstructorsAndProperties) {
     paLua::PushErrorInfo(L, info);
     lua_setglobal(L, name);
   }
-  ExpectCases({
+  ExpectTexts({
       {"return tostring(e1)", "SAVE_NO_FILE 0x00000005"},
       {"return CErrorInfo.__towatch(e2)", "NOT_FOUND 0x80190194"},
       {"return e2.nativeErrorCodeHex", "0x80190194"},
@@ -109,7 +109,7 @@ TEST_F(CoreValuesTest, HashDigestsPrintAndCompareAllBytes) {
   }
   paLua::PushHashDigest(L, empty);
   lua_setglobal(L, "d1b");
-  ExpectCases({
+  ExpectTexts({
       {"return tostring(d1)", "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"},
       {"return tostring(d0)", std::string(64, '0').c_str()},
       {"return tostring(d0:isDefault()) .. tostring(dl:isDefault()) .. tostring(d1:isDefault())",
@@ -122,7 +122,7 @@ TEST_F(CoreValuesTest, HashDigestsPrintAndCompareAllBytes) {
 TEST_F(CoreValuesTest, ScopesAreOpaque) {
   paLocalScope<512> scope;
   SetGlobalObject("s", *paLua::GetScopeRecord(), &scope.Get());
-  ExpectCases({{"return type(s)", "userdata"}, {"return rawget(CScope, '__gc') ~= nil", "true"},
+  ExpectTexts({{"return type(s)", "userdata"}, {"return rawget(CScope, '__gc') ~= nil", "true"},
                {"return s.Alloc", "nil"}});
   ExpectErrors({{"CScope()", "attempt to call"}});
   Run("s = nil");

@@ -13,7 +13,7 @@ namespace {
 using DataBufferTest = CoreObjectsTest;
 
 TEST_F(DataBufferTest, ScriptBuffersHaveTheirSizeAndZeroBytes) {
-  ExpectCases({
+  ExpectTexts({
       {"return CDataBuffer(8).size", "8"},
       {"return CDataBuffer(8):getBuffer()", "0"},
       {"return CDataBuffer(0).size", "0"},
@@ -35,7 +35,7 @@ TEST_F(DataBufferTest, StealAndCopyMoveBytesBetweenBuffers) {
   const uint8_t bytes[4] = {7, 2, 3, 4};
   source.WriteAt(0, bytes, 4);
   SetGlobalObject("src", *paLua::GetDataBufferRecord(), &source);
-  ExpectCases({
+  ExpectTexts({
       {"local b = CDataBuffer(2) b:copyBuffer(src) return b.size .. ',' .. b:getBuffer() .. ',' .. src.size",
        "4,7,4"},
       {"local b = CDataBuffer(2) b:copyBuffer(b) return b.size", "2"},
@@ -56,10 +56,10 @@ TEST_F(DataBufferTest, DisposeFreesEngineBuffersOnce) {
   SetGlobalObject("b", *paLua::GetDataBufferRecord(), buffer);
   SetGlobalObject("v", *paLua::GetDataBufferVramRecord(), vram);
   EXPECT_EQ(Eval("return b.size + v.size"), "48");
-  EXPECT_EQ(Run("b:dispose() b:dispose() v:dispose()"), "");
+  EXPECT_TRUE(Runs("b:dispose() b:dispose() v:dispose()"));
   // A disposed buffer is gone: using it is a type error, not a stale read.
-  EXPECT_TRUE(Mentions(Run("return b.size"), "CDataBuffer"));
-  EXPECT_TRUE(Mentions(Run("return b:getBuffer()"), "CDataBuffer"));
+  EXPECT_TRUE(Fails("return b.size", "CDataBuffer"));
+  EXPECT_TRUE(Fails("return b:getBuffer()", "CDataBuffer"));
   Run("b = nil v = nil");
   FullGc();
   // The same address pushed again is a new, live object.

@@ -75,26 +75,25 @@ TEST_F(LuaJobTest, ScriptJobSeesItsSlotsAndParameters) {
   SetPointer("a", &m_cells[0]);
   SetPointer("b", &m_cells[1]);
   SetPointer("c", &m_cells[2]);
-  ASSERT_EQ(Run("group = CJobGroup() "
-                "CJobGroup.getFetchSize = function() return 24 end "
-                "local viaParams = { getJobInputParams = function() return c, 40 end } "
-                "local viaB = { getJobInputParams = function() return b, 8 end } "
-                "job = jobs:createJob('script') "
-                "job:bind('paLuaTestRecord_job_') "
-                "indices = { job:addInput(a, 8), job:addInput(group), job:addInput(viaParams, 99) } "
-                "job:addInputs({ viaB, viaParams }) "
-                "indices[4] = job:reserveInput(12) "
-                "job:setInput(indices[4], a) "
-                "indices[5] = job:addOutput(log, 7) "
-                "indices[6] = job:reserveOutput(5) "
-                "indices[7] = job:addParam(-3) "
-                "indices[8] = job:addParam(group) "
-                "job:addParam(0) "
-                "job:setParam(2, 2^40) "
-                "job:push(queue, 0) "
-                "jobs:waitJob(job) "
-                "job:dispose(jobs)"),
-            "");
+  ASSERT_TRUE(Runs("group = CJobGroup() "
+                   "CJobGroup.getFetchSize = function() return 24 end "
+                   "local viaParams = { getJobInputParams = function() return c, 40 end } "
+                   "local viaB = { getJobInputParams = function() return b, 8 end } "
+                   "job = jobs:createJob('script') "
+                   "job:bind('paLuaTestRecord_job_') "
+                   "indices = { job:addInput(a, 8), job:addInput(group), job:addInput(viaParams, 99) } "
+                   "job:addInputs({ viaB, viaParams }) "
+                   "indices[4] = job:reserveInput(12) "
+                   "job:setInput(indices[4], a) "
+                   "indices[5] = job:addOutput(log, 7) "
+                   "indices[6] = job:reserveOutput(5) "
+                   "indices[7] = job:addParam(-3) "
+                   "indices[8] = job:addParam(group) "
+                   "job:addParam(0) "
+                   "job:setParam(2, 2^40) "
+                   "job:push(queue, 0) "
+                   "jobs:waitJob(job) "
+                   "job:dispose(jobs)"));
   EXPECT_EQ(Eval("return table.concat(indices, ',')"), "0,1,2,5,0,1,0,1");
   lua_getglobal(L, "group");
   void* group = paLua::ToPointer(L, -1);
@@ -122,8 +121,8 @@ TEST_F(LuaJobTest, ScriptJobSeesItsSlotsAndParameters) {
 // and leaves the record as it was.
 TEST_F(LuaJobTest, BadArgumentsAreLuaErrors) {
   SetPointer("a", &m_cells[0]);
-  ASSERT_EQ(Run("viaA = { getJobInputParams = function() return a, 8 end } "
-                "job = jobs:createJob('bad') list = jobs:createJobList(2, 'bad') group = CJobGroup()"), "");
+  ASSERT_TRUE(Runs("viaA = { getJobInputParams = function() return a, 8 end } "
+                   "job = jobs:createJob('bad') list = jobs:createJobList(2, 'bad') group = CJobGroup()"));
   struct Case {
     const char* chunk;
     const char* message;
@@ -161,10 +160,10 @@ TEST_F(LuaJobTest, BadArgumentsAreLuaErrors) {
       {"group:pushReleaseTag(queue)", "no tag"},
       {"jobs:waitJob(group)", "CJob"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(Mentions(Run(c.chunk), c.message)) << c.chunk;
+  for (const Case& c : cases) EXPECT_TRUE(Fails(c.chunk, c.message)) << c.chunk;
   EXPECT_EQ(Eval("return job:addInput(a, 8)"), "0");
   EXPECT_EQ(Eval("return job:addParam(1)"), "0");
-  EXPECT_EQ(Eval("return jobs:createJobList(0):getJob(0)"), "error: the job list is empty");
+  EXPECT_TRUE(Fails("return jobs:createJobList(0):getJob(0)", "the job list is empty"));
 }
 
 // Each record holds 4 parameters, 96 inputs and 12 outputs; one more is
@@ -172,28 +171,27 @@ TEST_F(LuaJobTest, BadArgumentsAreLuaErrors) {
 TEST_F(LuaJobTest, SlotLimits) {
   SetPointer("a", &m_cells[0]);
   EXPECT_EQ(Eval("return CJob.MAX_JOB_INPUTS"), "96");
-  ASSERT_EQ(Run("viaA = { getJobInputParams = function() return a, 8 end } "
-                "job = jobs:createJob('full') "
-                "for i = 1, 4 do job:addParam(i) end "
-                "for i = 1, 90 do job:addInput(a, 8) end "
-                "for i = 1, 12 do job:reserveOutput(8) end"),
-            "");
-  EXPECT_TRUE(Mentions(Run("job:addParam(5)"), "parameters"));
-  EXPECT_TRUE(Mentions(Run("job:addOutput(a, 8)"), "outputs"));
-  EXPECT_TRUE(Mentions(Run("job:reserveOutput(8)"), "outputs"));
-  EXPECT_TRUE(Mentions(Run("job:addInputs({ viaA, viaA, viaA, viaA, viaA, viaA, viaA })"), "inputs"));
+  ASSERT_TRUE(Runs("viaA = { getJobInputParams = function() return a, 8 end } "
+                   "job = jobs:createJob('full') "
+                   "for i = 1, 4 do job:addParam(i) end "
+                   "for i = 1, 90 do job:addInput(a, 8) end "
+                   "for i = 1, 12 do job:reserveOutput(8) end"));
+  EXPECT_TRUE(Fails("job:addParam(5)", "parameters"));
+  EXPECT_TRUE(Fails("job:addOutput(a, 8)", "outputs"));
+  EXPECT_TRUE(Fails("job:reserveOutput(8)", "outputs"));
+  EXPECT_TRUE(Fails("job:addInputs({ viaA, viaA, viaA, viaA, viaA, viaA, viaA })", "inputs"));
   EXPECT_EQ(Eval("return job:addInputs({ viaA, viaA, viaA, viaA, viaA }) or job:reserveInput(8)"), "95");
-  EXPECT_TRUE(Mentions(Run("job:reserveInput(8)"), "inputs"));
-  EXPECT_TRUE(Mentions(Run("job:addInput(a, 8)"), "inputs"));
+  EXPECT_TRUE(Fails("job:reserveInput(8)", "inputs"));
+  EXPECT_TRUE(Fails("job:addInput(a, 8)", "inputs"));
 }
 
 // A record given back to the pool is no longer the script's to touch.
 TEST_F(LuaJobTest, DeletedJobIsRefused) {
-  ASSERT_EQ(Run("job = jobs:createJob('once') jobs:deleteJob(job)"), "");
+  ASSERT_TRUE(Runs("job = jobs:createJob('once') jobs:deleteJob(job)"));
   EXPECT_EQ(m_pool->GetInFlightCount(), 0);
   for (const char* chunk : {"jobs:deleteJob(job)", "job:dispose(jobs)", "job:push(queue, 0)", "job:addParam(1)",
                             "job:bind('paLuaTestAdd_job_')"}) {
-    EXPECT_TRUE(Mentions(Run(chunk), "already been deleted")) << chunk;
+    EXPECT_TRUE(Fails(chunk, "already been deleted")) << chunk;
   }
   EXPECT_EQ(m_pool->GetInFlightCount(), 0);
 }
@@ -203,33 +201,32 @@ TEST_F(LuaJobTest, DeletedJobIsRefused) {
 // no-op.
 TEST_F(LuaJobTest, GroupRunsBatchBehindFenceAndFreesTag) {
   SetPointer("sum", &m_sum);
-  ASSERT_EQ(Run("group = CJobGroup() group:wait(jobs) "
-                "tag = group:allocateTag(queue) "
-                "list = jobs:createJobList(5, 'sum') "
-                "for i = 0, 4 do "
-                "  local job = list:getJob(i) "
-                "  job:bind('paLuaTestAdd_job_') job:addParam(i + 1) job:addOutput(sum, 8) "
-                "end "
-                "list:push(queue, tag) "
-                "queue:pushSync(tag) "
-                "releaseJob = group:pushReleaseTag(queue, 'release') "
-                "group:wait(jobs) group:wait(jobs) "
-                "list:dispose(jobs)"),
-            "");
+  ASSERT_TRUE(Runs("group = CJobGroup() group:wait(jobs) "
+                   "tag = group:allocateTag(queue) "
+                   "list = jobs:createJobList(5, 'sum') "
+                   "for i = 0, 4 do "
+                   "  local job = list:getJob(i) "
+                   "  job:bind('paLuaTestAdd_job_') job:addParam(i + 1) job:addOutput(sum, 8) "
+                   "end "
+                   "list:push(queue, tag) "
+                   "queue:pushSync(tag) "
+                   "releaseJob = group:pushReleaseTag(queue, 'release') "
+                   "group:wait(jobs) group:wait(jobs) "
+                   "list:dispose(jobs)"));
   EXPECT_EQ(m_sum.load(), 15);
   EXPECT_EQ(m_pool->GetInFlightCount(), 0);
   EXPECT_EQ(Eval("return tag == queue:allocateTag()"), "true");
-  EXPECT_TRUE(Mentions(Run("group:pushReleaseTag(queue)"), "no tag"));
+  EXPECT_TRUE(Fails("group:pushReleaseTag(queue)", "no tag"));
 }
 
 // Tags 1 to 15 exist; the sixteenth allocation is a Lua error. A released
 // tag is allocatable again.
 TEST_F(LuaJobTest, RunningOutOfTagsIsALuaError) {
-  ASSERT_EQ(Run("tags = {} for i = 1, 15 do tags[i] = queue:allocateTag() end"), "");
+  ASSERT_TRUE(Runs("tags = {} for i = 1, 15 do tags[i] = queue:allocateTag() end"));
   EXPECT_EQ(Eval("return table.concat(tags, ',')"), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
-  EXPECT_TRUE(Mentions(Run("queue:allocateTag()"), "no free job tag"));
-  EXPECT_TRUE(Mentions(Run("CJobGroup():allocateTag(queue)"), "no free job tag"));
-  ASSERT_EQ(Run("local job = queue:pushReleaseTag(7, 'release') jobs:deleteJob(job)"), "");
+  EXPECT_TRUE(Fails("queue:allocateTag()", "no free job tag"));
+  EXPECT_TRUE(Fails("CJobGroup():allocateTag(queue)", "no free job tag"));
+  ASSERT_TRUE(Runs("local job = queue:pushReleaseTag(7, 'release') jobs:deleteJob(job)"));
   EXPECT_EQ(Eval("return queue:allocateTag()"), "7");
 }
 
@@ -238,24 +235,24 @@ TEST_F(LuaJobTest, RunningOutOfTagsIsALuaError) {
 TEST_F(LuaJobTest, PushSyncFencesTagModuloThirtyTwo) {
   SetPointer("gate", &m_gate);
   SetPointer("sum", &m_sum);
-  ASSERT_EQ(Run("gateJob = jobs:createJob('gate') gateJob:bind('paLuaTestGate_job_') gateJob:addInput(gate, 1) "
-                "gateJob:push(queue, 3)"),
-            "");
+  ASSERT_TRUE(Runs("gateJob = jobs:createJob('gate') gateJob:bind('paLuaTestGate_job_') gateJob:addInput(gate, 1) "
+                   "gateJob:push(queue, 3)"));
   while (!m_gate.started.load()) std::this_thread::yield();
-  ASSERT_EQ(Run("queue:pushSync(35) "
-                "held = jobs:createJob('held') held:bind('paLuaTestAdd_job_') held:addParam(1) held:addOutput(sum, 8) "
-                "free = jobs:createJob('free') free:bind('paLuaTestAdd_job_') free:addParam(10) free:addOutput(sum, 8) "
-                "queue:pushJob(held, 3) queue:pushJob(free, 4) "
-                "jobs:waitJob(free)"),
-            "");
+  ASSERT_TRUE(Runs("queue:pushSync(35) "
+                   "held = jobs:createJob('held') held:bind('paLuaTestAdd_job_') "
+                   "held:addParam(1) held:addOutput(sum, 8) "
+                   "free = jobs:createJob('free') free:bind('paLuaTestAdd_job_') "
+                   "free:addParam(10) free:addOutput(sum, 8) "
+                   "queue:pushJob(held, 3) queue:pushJob(free, 4) "
+                   "jobs:waitJob(free)"));
   EXPECT_EQ(m_sum.load(), 10);
   m_gate.open.store(true);
-  ASSERT_EQ(Run("jobs:deleteJob(held) jobs:deleteJob(free) jobs:deleteJob(gateJob)"), "");
+  ASSERT_TRUE(Runs("jobs:deleteJob(held) jobs:deleteJob(free) jobs:deleteJob(gateJob)"));
   EXPECT_EQ(m_sum.load(), 11);
 }
 
 TEST_F(LuaJobTest, NotifyJobAndPointerText) {
-  ASSERT_EQ(Run("job = queue:pushNotifyJob(0, 'marker') jobs:waitJob(job)"), "");
+  ASSERT_TRUE(Runs("job = queue:pushNotifyJob(0, 'marker') jobs:waitJob(job)"));
   lua_getglobal(L, "job");
   auto* job = static_cast<paJob*>(paLua::ToPointer(L, -1));
   lua_pop(L, 1);
@@ -263,7 +260,7 @@ TEST_F(LuaJobTest, NotifyJobAndPointerText) {
   char text[32];
   snprintf(text, sizeof(text), "%p", static_cast<void*>(job));
   EXPECT_EQ(Eval("return job:pointerAsString()"), text);
-  ASSERT_EQ(Run("jobs:deleteJob(job)"), "");
+  ASSERT_TRUE(Runs("jobs:deleteJob(job)"));
   EXPECT_EQ(m_pool->GetInFlightCount(), 0);
 }
 

@@ -43,10 +43,10 @@ TEST_F(LuaNameHashTest, ResultsAreNeverNegative) {
 }
 
 TEST_F(LuaNameHashTest, BadArgumentsRaise) {
-  EXPECT_TRUE(Mentions(Run("fnvHashString({})"), "string expected"));
-  EXPECT_TRUE(Mentions(Run("fnvHashStringLower()"), "string expected"));
-  EXPECT_TRUE(Mentions(Run("fnvHashU32('x')"), "number expected"));
-  EXPECT_TRUE(Mentions(Run("fnvHashU32(1e300)"), "64-bit"));
+  EXPECT_TRUE(Fails("fnvHashString({})", "string expected"));
+  EXPECT_TRUE(Fails("fnvHashStringLower()", "string expected"));
+  EXPECT_TRUE(Fails("fnvHashU32('x')", "number expected"));
+  EXPECT_TRUE(Fails("fnvHashU32(1e300)", "64-bit"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class CountedTask : public CDummyTask {
 };
 
 TEST_F(TaskTest, DummyTasksReportStatusAndError) {
-  ExpectCases({
+  ExpectTexts({
       {"return ETaskStatus.Count .. tostring(ETaskStatus.DefaultValue)", "5idle"},
       {"local t = CDummyTask(ETaskStatus.error, 7) return tostring(t:getLastError())", "API_CALL_FAILURE 0x00000000"},
       {"local t = CDummyTask(ETaskStatus.success, 0) t:setLastError(CErrorInfo.FromErrorCode(0x20003)) "
@@ -49,12 +49,12 @@ TEST_F(TaskTest, EngineTasksLiveUntilDisposed) {
   auto* task = new CountedTask(&destroyed);
   SetGlobalObject("t", *paLua::GetTaskRecord(), task);
   EXPECT_EQ(Eval("return tostring(t:getStatus()) .. tostring(t:isComplete())"), "busyfalse");
-  EXPECT_EQ(Run("local alias = t alias = nil"), "");
+  EXPECT_TRUE(Runs("local alias = t alias = nil"));
   FullGc();
   EXPECT_EQ(destroyed, 0);
-  EXPECT_EQ(Run("t:dispose() t:dispose()"), "");
+  EXPECT_TRUE(Runs("t:dispose() t:dispose()"));
   EXPECT_EQ(destroyed, 1);
-  EXPECT_TRUE(Mentions(Run("t:update(0)"), "CTask"));
+  EXPECT_TRUE(Fails("t:update(0)", "CTask"));
   Run("t = nil");
   FullGc();
   EXPECT_EQ(destroyed, 1);

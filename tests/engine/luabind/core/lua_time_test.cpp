@@ -100,7 +100,7 @@ TEST_F(LuaTimeTest, BadArgumentsRaise) {
       {"Time.CalculateTimeOffset(1, 2, 3)", "number expected"},
       {"Time.CalculateTimeOffset(1, 2, 3, 1, {})", "Time"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(Mentions(Run(c.chunk), c.message)) << c.chunk;
+  for (const Case& c : cases) EXPECT_TRUE(Fails(c.chunk, c.message)) << c.chunk;
 }
 
 // A bound function that takes a time argument the way engine bindings do.
@@ -117,7 +117,7 @@ TEST_F(LuaTimeTest, TimeArgumentsAcceptTimeValues) {
   EXPECT_EQ(Eval("return microsecondsOf(Time.FromSeconds(2.5))"), "2500000");
   EXPECT_EQ(Eval("return microsecondsOf(0.1)"), "100000");
   EXPECT_EQ(Eval("return microsecondsOf(Time())"), "0");
-  EXPECT_TRUE(Mentions(Run("microsecondsOf(CTimer())"), "Time"));
+  EXPECT_TRUE(Fails("microsecondsOf(CTimer())", "Time"));
 }
 
 TEST_F(LuaTimeTest, CurrentTimeAndClockAdvance) {
@@ -151,9 +151,9 @@ TEST_F(LuaTimeTest, TimerMeasuresFromItsCreation) {
                  "while Time.CurrentTime() == t0 do end "
                  "local b = CTimer() return b:getElapsed() < a:getElapsed()"),
             "true");
-  EXPECT_TRUE(Mentions(Run("CTimer.getElapsed(Time())"), "CTimer"));
+  EXPECT_TRUE(Fails("CTimer.getElapsed(Time())", "CTimer"));
   // Owned timers are collected without trouble.
-  EXPECT_EQ(Run("for i = 1, 1000 do CTimer() end collectgarbage()"), "");
+  EXPECT_TRUE(Runs("for i = 1, 1000 do CTimer() end collectgarbage()"));
 }
 
 }  // namespace

@@ -78,11 +78,11 @@ TEST_F(LuaUtf8Test, BadArgumentsRaise) {
       {"utf8.sub({}, 1)", "string expected"},
       {"utf8.characterCount(nil)", "string expected"},
   };
-  for (const ErrorCase& c : cases) EXPECT_TRUE(Mentions(Run(c.chunk), c.message)) << c.chunk;
+  for (const ErrorCase& c : cases) EXPECT_TRUE(Fails(c.chunk, c.message)) << c.chunk;
 }
 
 TEST_F(LuaUtf8Test, ExistingUtf8EntriesAreKept) {
-  ASSERT_EQ(Run("utf8 = { keep = 7, sub = 1 }"), "");
+  ASSERT_TRUE(Runs("utf8 = { keep = 7, sub = 1 }"));
   RunRegistrar(paLua::RegisterUtf8Table);
   EXPECT_EQ(Eval("return utf8.keep .. utf8.sub('abc', 2)"), "7bc");
 }

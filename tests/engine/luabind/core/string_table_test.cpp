@@ -72,7 +72,7 @@ TEST_F(StringTableTest, BadIndexesRaise) {
       {"st:find({})", "string expected"},           {"st.getCount(Time())", "CStringTableU16"},
       {"CStringTableU16()", "attempt to call"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(Mentions(Run(c.chunk), c.message)) << c.chunk;
+  for (const Case& c : cases) EXPECT_TRUE(Fails(c.chunk, c.message)) << c.chunk;
 }
 
 using StringHashTest = CoreBindingsTest;
@@ -92,7 +92,7 @@ TEST_F(StringHashTest, GivesTheInternedHashAsTenDigits) {
                  "return CStringHash.getStringHash(base .. 'a') == "
                  "CStringHash.getStringHash(base .. 'bb')"),
             "true");
-  EXPECT_TRUE(Mentions(Run("CStringHash.getStringHash()"), "string expected"));
+  EXPECT_TRUE(Fails("CStringHash.getStringHash()", "string expected"));
 }
 
 TEST_F(StringHashTest, TheBindingListRegistersEveryCoreBinding) {

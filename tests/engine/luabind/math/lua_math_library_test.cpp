@@ -60,44 +60,21 @@ class LuaMathLibraryTest : public BindingTest {
     paLua::RegisterEllipse(L);
     paLua::RegisterCone(L);
     lua_pop(L, 1);
-    ASSERT_EQ(Run("function f(x) return string.format('%.4f', x) end "
-                  "function v(p) return string.format('(%.4f %.4f)', p.x, p.y) end "
-                  "function v3(p) return string.format('(%.4f %.4f %.4f)', p.x, p.y, p.z) end "
-                  "function all(fn, ...) local r = {...} for i = 1, #r do r[i] = fn(r[i]) end "
-                  "  return table.concat(r, ' ') end"),
-              "");
+    ASSERT_TRUE(Runs("function f(x) return string.format('%.4f', x) end "
+                     "function v(p) return string.format('(%.4f %.4f)', p.x, p.y) end "
+                     "function v3(p) return string.format('(%.4f %.4f %.4f)', p.x, p.y, p.z) end "
+                     "function all(fn, ...) local r = {...} for i = 1, #r do r[i] = fn(r[i]) end "
+                     "  return table.concat(r, ' ') end"));
   }
 
   void TearDown() override {
     paLua::SetTimeClassRecord(nullptr);
     BindingTest::TearDown();
   }
-
-  // tostring of the chunk's first result, or "error: <text>".
-  std::string Eval(const std::string& chunk) {
-    const int top = lua_gettop(L);
-    std::string result;
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      result = std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no text)");
-    } else {
-      lua_getglobal(L, "tostring");
-      lua_insert(L, -2);
-      lua_call(L, 1, 1);
-      result = lua_tostring(L, -1);
-    }
-    lua_settop(L, top);
-    return result;
-  }
-
-  void ExpectAll(const std::vector<std::pair<const char*, const char*>>& cases) {
-    for (const auto& [chunk, expected] : cases) EXPECT_EQ(Eval(chunk), expected) << chunk;
-  }
 };
 
-bool Mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 TEST_F(LuaMathLibraryTest, InterpolationClampingAndWrapping) {
-  ExpectAll({
+  ExpectTexts({
       {"return lerp1(1.5, 10, 20)", "20"},
       {"return lerp1(-1, 10, 20)", "10"},
       {"return lerp1(0.25, 10, 20)", "12.5"},
@@ -118,7 +95,7 @@ TEST_F(LuaMathLibraryTest, InterpolationClampingAndWrapping) {
 }
 
 TEST_F(LuaMathLibraryTest, EasingAndBezierCurves) {
-  ExpectAll({
+  ExpectTexts({
       {"return easeIn(0.5, 0, 8)", "1"},
       {"return easeOut(0.5, 0, 8)", "7"},
       {"return easeIn(2, 0, 8)", "8"},
@@ -138,7 +115,7 @@ TEST_F(LuaMathLibraryTest, EasingAndBezierCurves) {
 }
 
 TEST_F(LuaMathLibraryTest, AnglesUnitsAndGaussians) {
-  ExpectAll({
+  ExpectTexts({
       {"return lerpAngles(0.5, 350, 10)", "360"},
       {"return lerpAngles(0.5, 10, 350)", "360"},
       {"return lerpAngles(0.5, -90, 90)", "180"},
@@ -158,7 +135,7 @@ TEST_F(LuaMathLibraryTest, AnglesUnitsAndGaussians) {
 }
 
 TEST_F(LuaMathLibraryTest, IntegersNoiseAndRoots) {
-  ExpectAll({
+  ExpectTexts({
       {"return align(13, 8) .. ' ' .. align(16, 8)", "16 16"},
       {"return log2(64) .. ' ' .. log2(0) .. ' ' .. log2(1)", "6 31 0"},
       {"return f(noise(0))", "-0.2818"},
@@ -177,30 +154,29 @@ TEST_F(LuaMathLibraryTest, IntegersNoiseAndRoots) {
 }
 
 TEST_F(LuaMathLibraryTest, SmoothDampApproachesWithoutPassing) {
-  ASSERT_EQ(Run("local x, vel = 0, 0 "
-                "for i = 1, 600 do "
-                "  local nx, nv = smoothDamp1(x, 10, vel, 0.3, 1000, 1/60) "
-                "  assert(nx >= x and nx <= 10, 'moved away or passed') "
-                "  x, vel = nx, nv "
-                "end "
-                "assert(math.abs(x - 10) < 1e-3, 'did not arrive: ' .. x)"),
-            "");
+  ASSERT_TRUE(Runs("local x, vel = 0, 0 "
+                   "for i = 1, 600 do "
+                   "  local nx, nv = smoothDamp1(x, 10, vel, 0.3, 1000, 1/60) "
+                   "  assert(nx >= x and nx <= 10, 'moved away or passed') "
+                   "  x, vel = nx, nv "
+                   "end "
+                   "assert(math.abs(x - 10) < 1e-3, 'did not arrive: ' .. x)"));
   EXPECT_EQ(Eval("return all(tostring, smoothDamp1(0, 10, 3, 0.3, 1000, 0))"), "0 3");
   // A step that would overshoot lands on the target and stops.
   EXPECT_EQ(Eval("return all(tostring, smoothDamp1(9.99, 10, 50, 0.3, 1000, 1))"), "10 0");
 }
 
 TEST_F(LuaMathLibraryTest, ClampTimeAnswersTimeValues) {
-  ExpectAll({
+  ExpectTexts({
       {"return clampTime(5, 1, 2):us()", "2000000"},
       {"return clampTime(Time(1500), 0.001, 0.002):us()", "1500"},
       {"return clampTime(-1, Time(0), 3):us()", "0"},
   });
-  EXPECT_TRUE(Mentions(Eval("return clampTime({}, 1, 2)"), "Time expected"));
+  EXPECT_TRUE(Fails("return clampTime({}, 1, 2)", "Time expected"));
 }
 
 TEST_F(LuaMathLibraryTest, SplinesAndAccelerate) {
-  ExpectAll({
+  ExpectTexts({
       {"return v3(vec3Bezier3(0.5, vec3(0, 0, 0), vec3(1, 2, 0), vec3(2, 0, 0)))", "(1.0000 1.0000 0.0000)"},
       {"return v3(vec3CatmullRom(0, vec3(0,0,0), vec3(1,1,1), vec3(2,0,2), vec3(3,3,3)))", "(1.0000 1.0000 1.0000)"},
       {"return v3(vec3CatmullRom(1, vec3(0,0,0), vec3(1,1,1), vec3(2,0,2), vec3(3,3,3)))", "(2.0000 0.0000 2.0000)"},
@@ -212,13 +188,13 @@ TEST_F(LuaMathLibraryTest, SplinesAndAccelerate) {
       {"return v(accelerate2(vec2(0, 0), vec2(10, 0), 100, 1))", "(10.0000 0.0000)"},
       {"return v(accelerate2(vec2(3, 3), vec2(3, 3), 1, 1))", "(3.0000 3.0000)"},
   });
-  EXPECT_TRUE(Mentions(Eval("return vec3Bezier3(0, vec2(0, 0), vec3(0,0,0), vec3(0,0,0))"), "vec3 expected"));
-  EXPECT_TRUE(Mentions(Eval("return accelerate2(vec2(0,0), vec2(1,1), 'x', 1)"), "number expected"));
+  EXPECT_TRUE(Fails("return vec3Bezier3(0, vec2(0, 0), vec3(0,0,0), vec3(0,0,0))", "vec3 expected"));
+  EXPECT_TRUE(Fails("return accelerate2(vec2(0,0), vec2(1,1), 'x', 1)", "number expected"));
 }
 
 TEST_F(LuaMathLibraryTest, GaussianEliminationSolvesAndChecksKeys) {
   // 2x + y - z = 8, -3x - y + 2z = -11, -2x + y + 2z = -3: (2, 3, -1).
-  ExpectAll({
+  ExpectTexts({
       {"local r = gaussianEliminationFromArray({2, 1, -1, 8, -3, -1, 2, -11, -2, 1, 2, -3}) "
        "return f(r[1]) .. ' ' .. f(r[2]) .. ' ' .. f(r[3])",
        "2.0000 3.0000 -1.0000"},
@@ -234,21 +210,21 @@ TEST_F(LuaMathLibraryTest, GaussianEliminationSolvesAndChecksKeys) {
       // A singular system gives non-finite numbers, not an error.
       {"local r = gaussianEliminationFromArray({}) return r[1] ~= r[1] or math.abs(r[1]) == math.huge", "true"},
   });
-  EXPECT_TRUE(Mentions(Eval("return gaussianEliminationFromArray({[13] = 1})"), "1 to 12"));
-  EXPECT_TRUE(Mentions(Eval("return gaussianEliminationFromArray({[0] = 1})"), "1 to 12"));
-  EXPECT_TRUE(Mentions(Eval("return gaussianEliminationFromArray({x = 1})"), "1 to 12"));
-  EXPECT_TRUE(Mentions(Eval("return gaussianEliminationFromArray({1, 'a'})"), "numbers"));
-  EXPECT_TRUE(Mentions(Eval("return gaussianEliminationFromArray(5)"), "table expected"));
+  EXPECT_TRUE(Fails("return gaussianEliminationFromArray({[13] = 1})", "1 to 12"));
+  EXPECT_TRUE(Fails("return gaussianEliminationFromArray({[0] = 1})", "1 to 12"));
+  EXPECT_TRUE(Fails("return gaussianEliminationFromArray({x = 1})", "1 to 12"));
+  EXPECT_TRUE(Fails("return gaussianEliminationFromArray({1, 'a'})", "numbers"));
+  EXPECT_TRUE(Fails("return gaussianEliminationFromArray(5)", "table expected"));
 }
 
 TEST_F(LuaMathLibraryTest, ArgumentErrors) {
   const char* const chunks[] = {"return lerp1(0.5, 1)", "return noise('x')", "return smoothstep({})",
                                 "return align(1)", "return smoothDamp1(0, 1, 0, 1, 1)"};
-  for (const char* chunk : chunks) EXPECT_TRUE(Mentions(Eval(chunk), "bad argument")) << chunk;
+  for (const char* chunk : chunks) EXPECT_TRUE(Fails(chunk, "bad argument")) << chunk;
 }
 
 TEST_F(LuaMathLibraryTest, FrameConstructionAndConstants) {
-  ExpectAll({
+  ExpectTexts({
       {"return tostring(frame())", "[q: 0.000 0.000 0.000 0.000][t: 0.000 0.000 0.000][s: 0.000 0.000 0.000]"},
       {"return tostring(frame.Identity())",
        "[q: 0.000 0.000 0.000 1.000][t: 0.000 0.000 0.000][s: 1.000 1.000 1.000]"},
@@ -266,7 +242,7 @@ TEST_F(LuaMathLibraryTest, FrameConstructionAndConstants) {
 }
 
 TEST_F(LuaMathLibraryTest, FrameOperationsPropertiesAndEquality) {
-  ExpectAll({
+  ExpectTexts({
       {"local a = frame.fromQuatPos(quat.Identity(), vec3(1, 2, 3)) "
        "return tostring(a:transform(a:inverse()))",
        "[q: 0.000 0.000 0.000 1.000][t: 0.000 0.000 0.000][s: 1.000 1.000 1.000]"},
@@ -286,12 +262,12 @@ TEST_F(LuaMathLibraryTest, FrameOperationsPropertiesAndEquality) {
        "return v3(a:transform3(vec3(1, 1, 1))) .. ' ' .. v3(copy.t)",
        "(6.0000 7.0000 8.0000) (0.0000 0.0000 0.0000)"},
   });
-  EXPECT_TRUE(Mentions(Eval("local a = frame() a.t = vec2(1, 1)"), "vec3 expected"));
-  EXPECT_TRUE(Mentions(Eval("return frame.Identity():transform(vec3(1, 1, 1))"), "frame expected"));
+  EXPECT_TRUE(Fails("local a = frame() a.t = vec2(1, 1)", "vec3 expected"));
+  EXPECT_TRUE(Fails("return frame.Identity():transform(vec3(1, 1, 1))", "frame expected"));
 }
 
 TEST_F(LuaMathLibraryTest, Ranges) {
-  ExpectAll({
+  ExpectTexts({
       {"local r = CRange(2, 4) return tostring(r:contains(4)) .. ' ' .. r:getIntervalClamped(5) .. ' ' .. "
        "r:getIntervalClamped(1) .. ' ' .. r.average .. ' ' .. r.diff .. ' ' .. r:getInterval(5)",
        "true 1 0 3 2 1.5"},
@@ -308,13 +284,13 @@ TEST_F(LuaMathLibraryTest, Ranges) {
       {"local r = C2DRange(0, 10, 0, 20) return tostring(r:contains(10, 20)) .. tostring(r:contains(11, 1))",
        "truefalse"},
   });
-  EXPECT_TRUE(Mentions(Eval("return CRange(1)"), "bad argument"));
-  EXPECT_TRUE(Mentions(Eval("return CRange(1, 2) + 1"), "CRange expected"));
-  EXPECT_TRUE(Mentions(Eval("return C2DRange(1, 2, 3)"), "bad argument"));
+  EXPECT_TRUE(Fails("return CRange(1)", "bad argument"));
+  EXPECT_TRUE(Fails("return CRange(1, 2) + 1", "CRange expected"));
+  EXPECT_TRUE(Fails("return C2DRange(1, 2, 3)", "bad argument"));
 }
 
 TEST_F(LuaMathLibraryTest, Rectangles) {
-  ExpectAll({
+  ExpectTexts({
       {"local q = CRectangle(vec2(0, 0), vec2(2, 2)) return tostring(q:containsPoint(vec2(0, 1))) .. "
        "tostring(q:containsPoint(vec2(2, 1))) .. tostring(q:containsPoint(vec2(1, 1))) .. "
        "tostring(q:overlapsRect(CRectangle(vec2(2, 0), vec2(3, 1)))) .. "
@@ -338,12 +314,12 @@ TEST_F(LuaMathLibraryTest, Rectangles) {
        "return v(q.min) .. v(q.max)",
        "(5.0000 6.0000)(7.0000 8.0000)"},
   });
-  EXPECT_TRUE(Mentions(Eval("return CRectangle(vec2(0, 0))"), "vec2 expected"));
-  EXPECT_TRUE(Mentions(Eval("local q = CRectangle(vec2(0, 0), vec2(1, 1)) q.max = 3"), "vec2 expected"));
+  EXPECT_TRUE(Fails("return CRectangle(vec2(0, 0))", "vec2 expected"));
+  EXPECT_TRUE(Fails("local q = CRectangle(vec2(0, 0), vec2(1, 1)) q.max = 3", "vec2 expected"));
 }
 
 TEST_F(LuaMathLibraryTest, TwoDimensionalCrossings) {
-  ExpectAll({
+  ExpectTexts({
       {"return v(lineSegmentVsLineSegment(vec2(0, 0), vec2(2, 0), vec2(1, -1), vec2(1, 1)))", "(1.0000 0.0000)"},
       {"return select('#', lineSegmentVsLineSegment(vec2(0, 0), vec2(2, 0), vec2(0, 1), vec2(2, 1)))", "0"},
       {"return all(v, lineSegmentVsCircle(vec2(-2, 0), vec2(2, 0), vec2(0, 0), 1))",
@@ -371,7 +347,7 @@ TEST_F(LuaMathLibraryTest, TwoDimensionalCrossings) {
 }
 
 TEST_F(LuaMathLibraryTest, TwoDimensionalDistancesAndOverlaps) {
-  ExpectAll({
+  ExpectTexts({
       {"return v(lineSegmentClosestPoint(vec2(0, 0), vec2(4, 0), vec2(1, 3))) .. "
        "v(lineSegmentClosestPoint(vec2(0, 0), vec2(4, 0), vec2(9, 3)))",
        "(1.0000 0.0000)(4.0000 0.0000)"},
@@ -404,7 +380,7 @@ TEST_F(LuaMathLibraryTest, TwoDimensionalDistancesAndOverlaps) {
 }
 
 TEST_F(LuaMathLibraryTest, ThreeDimensionalTests) {
-  ExpectAll({
+  ExpectTexts({
       {"return all(tostring, getBarycentricCoordinates3(vec3(0,0,0), vec3(1,0,0), vec3(0,0,1), vec3(0.25,0,0.5)))",
        "true 0.25 0.25 0.5"},
       {"local inside, wa, wb, wc = getBarycentricCoordinates3(vec3(0,0,0), vec3(1,0,0), vec3(0,0,1), "
@@ -442,11 +418,10 @@ TEST_F(LuaMathLibraryTest, ThreeDimensionalTests) {
       {"return all(v3, rayVsConeIntercept(vec3(-5, 1, 0), vec3(1, 0, 0), cone(vec3(0,0,0), vec3(0,1,0), 0.7071068)))",
        "(1.0000 1.0000 0.0000) (-1.0000 1.0000 0.0000)"},
   });
-  EXPECT_TRUE(Mentions(Eval("return rayVsConeIntercept(vec3(0,0,0), vec3(1,0,0), vec3(0,0,0))"), "cone expected"));
-  EXPECT_TRUE(Mentions(Eval("return lineSegmentVsEllipse(vec2(0,0), vec2(1,0), 3)"), "CEllipse expected"));
-  EXPECT_TRUE(Mentions(Eval("return lineSegmentVsRectangle(vec2(0,0), vec2(1,0), vec2(1, 1))"),
-                       "CRectangle expected"));
-  EXPECT_TRUE(Mentions(Eval("return pointInCircle(vec2(0,0), vec2(1,0))"), "bad argument"));
+  EXPECT_TRUE(Fails("return rayVsConeIntercept(vec3(0,0,0), vec3(1,0,0), vec3(0,0,0))", "cone expected"));
+  EXPECT_TRUE(Fails("return lineSegmentVsEllipse(vec2(0,0), vec2(1,0), 3)", "CEllipse expected"));
+  EXPECT_TRUE(Fails("return lineSegmentVsRectangle(vec2(0,0), vec2(1,0), vec2(1, 1))", "CRectangle expected"));
+  EXPECT_TRUE(Fails("return pointInCircle(vec2(0,0), vec2(1,0))", "bad argument"));
 }
 
 }  // namespace

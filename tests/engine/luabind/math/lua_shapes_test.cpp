@@ -56,43 +56,20 @@ class LuaShapesTest : public BindingTest {
     paLua::RegisterRegion(L);
     paLuaVectorClass<paVector<paVec2>, Vec2Element>::Register(L, &s_vec2VecRecord, "CVec2Vec");
     lua_pop(L, 1);
-    ASSERT_EQ(Run("function v(p) return string.format('(%.3f %.3f)', p.x, p.y) end "
-                  "function v3(p) return string.format('(%.3f %.3f %.3f)', p.x, p.y, p.z) end "
-                  "function all(fn, ...) local r = {...} for i = 1, select('#', ...) do r[i] = fn(r[i]) end "
-                  "  return table.concat(r, ' ') end "
-                  "function poly(...) local a = CVec2Vec() local p = {...} "
-                  "  for i = 1, #p, 2 do a:add(vec2(p[i], p[i + 1])) end "
-                  "  local c = CConvex2D() c:initialise(a) return c end "
-                  "function rows(t) local r = {} for i = 1, #t do r[i] = table.concat(t[i], ',') end "
-                  "  return table.concat(r, ' ') end"),
-              "");
-  }
-
-  // tostring of the chunk's first result, or "error: <text>".
-  std::string Eval(const std::string& chunk) {
-    const int top = lua_gettop(L);
-    std::string result;
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      result = std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no text)");
-    } else {
-      lua_getglobal(L, "tostring");
-      lua_insert(L, -2);
-      lua_call(L, 1, 1);
-      result = lua_tostring(L, -1);
-    }
-    lua_settop(L, top);
-    return result;
-  }
-
-  void ExpectAll(const std::vector<std::pair<const char*, const char*>>& cases) {
-    for (const auto& [chunk, expected] : cases) EXPECT_EQ(Eval(chunk), expected) << chunk;
+    ASSERT_TRUE(Runs("function v(p) return string.format('(%.3f %.3f)', p.x, p.y) end "
+                     "function v3(p) return string.format('(%.3f %.3f %.3f)', p.x, p.y, p.z) end "
+                     "function all(fn, ...) local r = {...} for i = 1, select('#', ...) do r[i] = fn(r[i]) end "
+                     "  return table.concat(r, ' ') end "
+                     "function poly(...) local a = CVec2Vec() local p = {...} "
+                     "  for i = 1, #p, 2 do a:add(vec2(p[i], p[i + 1])) end "
+                     "  local c = CConvex2D() c:initialise(a) return c end "
+                     "function rows(t) local r = {} for i = 1, #t do r[i] = table.concat(t[i], ',') end "
+                     "  return table.concat(r, ' ') end"));
   }
 };
 
-bool Mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 TEST_F(LuaShapesTest, Frame2) {
-  ExpectAll({
+  ExpectTexts({
       // A quarter turn (s, c) = (1, 0) maps local +x to world -y.
       {"return v(CFrame2(vec2(1, 2), vec2(1, 0)):transform2(vec2(1, 0)))", "(1.000 1.000)"},
       {"return v3(CFrame2(vec2(1, 2), vec2(1, 0)):transform3(vec3(0, 5, 1)))", "(2.000 5.000 2.000)"},
@@ -108,12 +85,12 @@ TEST_F(LuaShapesTest, Frame2) {
       {"local f = frame.fromFrame2(CFrame2(vec2(2, 3), vec2(1, 0))) return v3(f.t) .. string.format(' %.4f', f.q.y)",
        "(2.000 0.000 3.000) 0.7071"},
   });
-  EXPECT_TRUE(Mentions(Eval("return CFrame2(vec2(1, 2))"), "vec2"));
-  EXPECT_TRUE(Mentions(Eval("local f = CFrame2(vec2(1, 2), vec2(0, 1)) f.translation = vec2(0, 0)"), "error"));
+  EXPECT_TRUE(Fails("return CFrame2(vec2(1, 2))", "vec2"));
+  EXPECT_TRUE(Fails("local f = CFrame2(vec2(1, 2), vec2(0, 1)) f.translation = vec2(0, 0)", "isn't a property"));
 }
 
 TEST_F(LuaShapesTest, ConeAndEllipse) {
-  ExpectAll({
+  ExpectTexts({
       {"local c = cone(vec3(0, 0, 0), vec3(0, 1, 0), 0.5) return c.cosfAngle", "0.5"},
       {"local c = cone(vec3(0, 0, 0), vec3(0, 2, 0), 0.5) c.axis = vec3(1, 0, 0) c.cosfAngle = 0.25 "
        "return v3(c.axis) .. c.cosfAngle",
@@ -131,12 +108,11 @@ TEST_F(LuaShapesTest, ConeAndEllipse) {
       {"return v(CEllipse(vec2(0, 0), 2, 1, 0):clampCircle(vec2(1, 0), 0.5))", "(1.000 0.000)"},
       {"return v(CEllipse(vec2(0, 0), 2, 1, 0):bindCircle(vec2(1, 0), 0.5))", "(1.500 0.000)"},
   });
-  EXPECT_TRUE(Mentions(Eval("return CEllipse(vec2(0, 0), 2, 1, 0):containsPoint(cone(vec3(0,0,0), vec3(0,1,0), 1))"),
-                       "vec2"));
+  EXPECT_TRUE(Fails("return CEllipse(vec2(0, 0), 2, 1, 0):containsPoint(cone(vec3(0,0,0), vec3(0,1,0), 1))", "vec2"));
 }
 
 TEST_F(LuaShapesTest, BoundingBox) {
-  ExpectAll({
+  ExpectTexts({
       {"local b = CBoundingBox() return v3(b.min) .. v3(b.max)", "(0.000 0.000 0.000)(0.000 0.000 0.000)"},
       {"local b = CBoundingBox() b:setCenterExtent(vec3(1, 2, 3), vec3(1, 1, 2)) return v3(b.min) .. v3(b.max)",
        "(0.000 1.000 1.000)(2.000 3.000 5.000)"},
@@ -147,7 +123,7 @@ TEST_F(LuaShapesTest, BoundingBox) {
 }
 
 TEST_F(LuaShapesTest, Convex2D) {
-  ExpectAll({
+  ExpectTexts({
       // The closing corner and a repeated neighbour are dropped.
       {"return #poly(0, 0, 2, 0, 2, 0, 2, 2, 0, 2, 0, 0).dbgPointList", "4"},
       {"return all(v, unpack(poly(0, 0, 2, 0, 2, 2, 0, 2).dbgPointList))",
@@ -168,11 +144,11 @@ TEST_F(LuaShapesTest, Convex2D) {
       {"return select('#', poly(0, 0, 2, 0, 2, 2):debugRender({r = 1, g = 0, b = 0, a = 1}, 2, true))", "0"},
   });
   // initialise reads only the vec2 array class.
-  EXPECT_TRUE(Mentions(Eval("CConvex2D():initialise({vec2(0, 0)})"), "CVec2Vec"));
+  EXPECT_TRUE(Fails("CConvex2D():initialise({vec2(0, 0)})", "CVec2Vec"));
 }
 
 TEST_F(LuaShapesTest, DelaunayBlenderTriangulatesAndInterpolates) {
-  ExpectAll({
+  ExpectTexts({
       {"local b = CDelaunayBlender() b:initialise({{x = 0, y = 0}, {x = 1, y = 0}, {x = 0, y = 1}}) "
        "local w = {} local t = b:interpolate(vec2(0.25, 0.25), w) "
        "return string.format('%d %.3f %.3f %.3f', t, w[1], w[2], w[3])",
@@ -203,14 +179,12 @@ TEST_F(LuaShapesTest, DelaunayBlenderTriangulatesAndInterpolates) {
 TEST_F(LuaShapesTest, DelaunayBlenderRefusesPointSetsBeyondItsCapacity) {
   // 129 points: more than the record holds. 100 points on a grid: more than
   // 128 triangles. Both raise a Lua error and leave the blender unchanged.
-  EXPECT_TRUE(Mentions(Eval("local b = CDelaunayBlender() local p = {} "
-                            "for i = 1, 129 do p[i] = {x = i, y = (i * i) % 7} end b:initialise(p)"),
-                       "at most 128 points"));
-  EXPECT_TRUE(Mentions(Eval("local b = CDelaunayBlender() b:initialise({{x = 0, y = 0}, {x = 1, y = 0}, {x = 0, y = 1}}) "
-                            "local p = {} for i = 0, 99 do p[#p + 1] = {x = 2 + i % 10, y = 2 + math.floor(i / 10)} end "
-                            "local ok, err = pcall(b.initialise, b, p) local t = {} b:getTriangles(t) "
-                            "error(tostring(ok) .. ' ' .. #t .. ' ' .. err)"),
-                       "false 1 "));
+  EXPECT_TRUE(Fails("local b = CDelaunayBlender() local p = {} "
+                    "for i = 1, 129 do p[i] = {x = i, y = (i * i) % 7} end b:initialise(p)", "at most 128 points"));
+  EXPECT_TRUE(Fails("local b = CDelaunayBlender() b:initialise({{x = 0, y = 0}, {x = 1, y = 0}, {x = 0, y = 1}}) "
+                    "local p = {} for i = 0, 99 do p[#p + 1] = {x = 2 + i % 10, y = 2 + math.floor(i / 10)} end "
+                    "local ok, err = pcall(b.initialise, b, p) local t = {} b:getTriangles(t) "
+                    "error(tostring(ok) .. ' ' .. #t .. ' ' .. err)", "false 1 "));
 }
 
 TEST_F(LuaShapesTest, TetrahedralMeshAndRegion) {
@@ -218,11 +192,11 @@ TEST_F(LuaShapesTest, TetrahedralMeshAndRegion) {
   SetGlobalObject("mesh", *paLua::GetTetrahedralMeshRecord(), mesh.get());
   alignas(16) unsigned char region[16] = {};
   SetGlobalObject("region", *paLua::GetRegionRecord(), region);
-  ExpectAll({
+  ExpectTexts({
       {"return select('#', mesh:rayIntersectsVolume(frame.Identity(), vec3(0, 0, -1), vec3(0, 0, 1)))", "0"},
       {"return region:getFetchSize()", "16"},
   });
-  EXPECT_TRUE(Mentions(Eval("return CTetrahedralMesh()"), "error"));
+  EXPECT_TRUE(Fails("return CTetrahedralMesh()", "attempt to call"));
   lua_pushnil(L);
   lua_setglobal(L, "mesh");
   lua_pushnil(L);

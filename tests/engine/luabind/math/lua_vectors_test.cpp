@@ -24,47 +24,12 @@ class LuaVectorTest : public BindingTest {
     paLua::RegisterVec4AndMatrix(L);
     paLua::RegisterQuat(L);
     lua_pop(L, 1);
-    ASSERT_EQ(Run(R"(
+    ASSERT_TRUE(Runs(R"(
       function near(a, b, tol) return math.abs(a - b) <= (tol or 1e-5) end
       function near2(v, x, y, tol) return near(v.x, x, tol) and near(v.y, y, tol) end
       function near3(v, x, y, z, tol) return near(v.x, x, tol) and near(v.y, y, tol) and near(v.z, z, tol) end
       function isNegZero(x) return x == 0 and 1 / x < 0 end
-    )"), "");
-  }
-
-  // tostring of the chunk's first result, or "error: <text>".
-  std::string Eval(const std::string& chunk) {
-    const int top = lua_gettop(L);
-    std::string result;
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      result = std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no text)");
-    } else {
-      lua_getglobal(L, "tostring");
-      lua_insert(L, -2);
-      lua_call(L, 1, 1);
-      result = lua_tostring(L, -1);
-    }
-    lua_settop(L, top);
-    return result;
-  }
-
-  struct Case {
-    const char* chunk;
-    const char* expected;
-  };
-  void ExpectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(Eval(c.chunk), c.expected) << c.chunk;
-  }
-  // Each chunk must answer true.
-  void ExpectTrue(std::initializer_list<const char*> chunks) {
-    for (const char* chunk : chunks) EXPECT_EQ(Eval(chunk), "true") << chunk;
-  }
-  void ExpectError(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
-      const std::string result = Eval(c.chunk);
-      EXPECT_EQ(result.rfind("error: ", 0), 0u) << c.chunk << " gave " << result;
-      EXPECT_NE(result.find(c.expected), std::string::npos) << c.chunk << " gave " << result;
-    }
+    )"));
   }
 };
 
@@ -72,7 +37,7 @@ class LuaVectorTest : public BindingTest {
 // vec2
 
 TEST_F(LuaVectorTest, Vec2ArithmeticAndTexts) {
-  ExpectAll({
+  ExpectTexts({
       {"return vec2(1, 2) + vec2(3, 5)", "4.000, 7.000"},
       {"return vec2(1, 2) - vec2(3, 5)", "-2.000, -3.000"},
       {"return vec2(1, 2) * 3", "3.000, 6.000"},
@@ -111,7 +76,7 @@ TEST_F(LuaVectorTest, Vec2EqualityCopiesAndConstants) {
       // The shared constant is the same value every time: nothing can change it.
       "local z = vec2.Zero() local ok = pcall(function() z.x = 5 end) return not ok and vec2.Zero().x == 0",
   });
-  ExpectError({{"local v = vec2(1, 2) v.y = 3", "attempt to set y, which isn't a property"}});
+  ExpectErrors({{"local v = vec2(1, 2) v.y = 3", "attempt to set y, which isn't a property"}});
 }
 
 TEST_F(LuaVectorTest, Vec2DegreesAtTheBoundary) {
@@ -170,7 +135,7 @@ TEST_F(LuaVectorTest, Vec2FreeFunctionEdges) {
 }
 
 TEST_F(LuaVectorTest, WrongKindsRaiseErrors) {
-  ExpectError({
+  ExpectErrors({
       {"return 2 * vec2(1, 2)", "vec2"},
       {"return vec2(1)", "number expected"},
       {"return vec2()", "number expected"},
@@ -191,7 +156,7 @@ TEST_F(LuaVectorTest, WrongKindsRaiseErrors) {
 // vec3
 
 TEST_F(LuaVectorTest, Vec3ArithmeticTextsAndEquality) {
-  ExpectAll({
+  ExpectTexts({
       {"return vec3(1, 2, 3) + vec3(1, 1, 1)", "2.000, 3.000, 4.000"},
       {"return vec3(1, 2, 3) * 2", "2.000, 4.000, 6.000"},
       {"return vec3(1, 2, 3) * vec3(2, 3, 4)", "2.000, 6.000, 12.000"},
@@ -217,7 +182,7 @@ TEST_F(LuaVectorTest, Vec3ArithmeticTextsAndEquality) {
       "return cross3(vec3(1, 0, 0), vec3(0, 1, 0)) == vec3.ZAxis() and vec4(1, 2, 3, 4):tovec3() == vec3(1, 2, 3)",
       "return vec3(1, 2, 3).y == 2 and vec3(1, 2, 3).w == nil",
   });
-  ExpectError({{"local v = vec3(1, 2, 3) v.x = 4", "isn't a property"}});
+  ExpectErrors({{"local v = vec3(1, 2, 3) v.x = 4", "isn't a property"}});
 }
 
 TEST_F(LuaVectorTest, Vec3FreeFunctionEdges) {
@@ -259,7 +224,7 @@ TEST_F(LuaVectorTest, Vec3FreeFunctionEdges) {
 // vec4 and mat4
 
 TEST_F(LuaVectorTest, Vec4AndMatrix) {
-  ExpectAll({
+  ExpectTexts({
       {"return vec4(1, 2, 3, 4) + vec4.One()", "2.000, 3.000, 4.000, 5.000"},
       {"return vec4(1, 2, 3, 4) / 2", "0.500, 1.000, 1.500, 2.000"},
       {"return vec4.__fromstring('1,2,3,4')", "1.000, 2.000, 3.000, 4.000"},
@@ -273,7 +238,7 @@ TEST_F(LuaVectorTest, Vec4AndMatrix) {
       "local v = vec4(1, 2, 3, 4) return v == v and vec4(1, 2, 3, 4) ~= vec4(1, 2, 3, 4)",
       "return rawequal(vec4.WAxis(), vec4.WAxis())",
   });
-  ASSERT_EQ(Run(R"(
+  ASSERT_TRUE(Runs(R"(
     I = mat4(vec4.XAxis(), vec4.YAxis(), vec4.ZAxis(), vec4.WAxis())
     A = mat4(vec4(1, 2, 3, 0), vec4(4, 5, 6, 0), vec4(7, 8, 9, 0), vec4(10, 11, 12, 1))
     function same(m, n)
@@ -283,7 +248,7 @@ TEST_F(LuaVectorTest, Vec4AndMatrix) {
       end
       return true
     end
-  )"), "");
+  )"));
   ExpectTrue({
       "return same(mat4.mulMatrix4(A, I), A) and same(mat4.mulMatrix4(I, A), A)",
       "local g, h = A:getCol(3), A:getCol3() return g.x == h.x and g.y == h.y and g.z == h.z and g.w == h.w",
@@ -300,7 +265,7 @@ TEST_F(LuaVectorTest, Vec4AndMatrix) {
       "local m = mat4(vec4.XAxis(), vec4.YAxis(), vec4.ZAxis(), vec4(0, 0, 0, 7)) m:setTranslation(vec3(1, 2, 3)) "
       "local t = m:getCol3() return t.x == 1 and t.y == 2 and t.z == 3 and t.w == 7",
   });
-  ExpectError({
+  ExpectErrors({
       {"return A:getCol(4)", "column index"},
       {"return A:getCol(-1)", "column index"},
       {"return A:setCol(4, vec4.One())", "column index"},
@@ -313,7 +278,7 @@ TEST_F(LuaVectorTest, Vec4AndMatrix) {
 // quat
 
 TEST_F(LuaVectorTest, QuaternionAxesAndConstructions) {
-  ExpectAll({
+  ExpectTexts({
       {"return quat.Identity()", "0.000, 0.000 0.000 1.000"},
       {"return quat.Identity().at", "0.000, 0.000, 1.000"},
       {"return quat.Identity().up", "0.000, 1.000, 0.000"},

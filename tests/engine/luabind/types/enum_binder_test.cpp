@@ -5,14 +5,14 @@
 #include <lua.hpp>
 #include <string>
 
-#include "luabind_types_fixture.h"
+#include "engine/luabind/lua_test_fixture.h"
 
 namespace {
 
 constinit paLuaClassRecord s_influenceRecord;
 constinit paLuaClassRecord s_otherRecord;
 
-class EnumBinderTest : public LuaTypesTest {
+class EnumBinderTest : public LuaTest {
  protected:
   // EInfluencePointType: Player 0, Opponent 1, InfluencePoint 2, closed with
   // End(3) and no default.
@@ -91,9 +91,7 @@ TEST_F(EnumBinderTest, DefaultValueRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m_host.Close();
-    ASSERT_TRUE(m_host.Initialise(nullptr, nullptr));
-    L = m_host.GetState();
+    Restart();
     BindOther(c.build);
     EXPECT_EQ(Eval("return E.Count"), c.count);
     EXPECT_EQ(Eval("return E.DefaultValue and E[E.DefaultValue]"), c.defaultName);
@@ -163,7 +161,7 @@ TEST_F(EnumBinderTest, EngineValuesCrossAsTheSharedObjects) {
   });
   lua_pushinteger(L, 1);
   ASSERT_NE(lua_pcall(L, 1, 0, 0), 0);
-  EXPECT_TRUE(Mentions(lua_tostring(L, -1), "EInfluencePointType"));
+  EXPECT_NE(std::string(lua_tostring(L, -1)).find("EInfluencePointType"), std::string::npos);
   lua_settop(L, 0);
 }
 

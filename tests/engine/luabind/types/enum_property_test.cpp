@@ -40,11 +40,11 @@ class EnumPropertyTest : public BindingTest {
 };
 
 TEST_F(EnumPropertyTest, EnumFieldsReadAsSharedEntriesAndTakeOnlyTheirEnum) {
-  ASSERT_EQ(Run("assert(rawequal(p.hand, EHand.Left)); p.hand = EHand.Right; assert(rawequal(p.hand, EHand.Right))"),
-            "");
+  ASSERT_TRUE(Runs("assert(rawequal(p.hand, EHand.Left)); p.hand = EHand.Right; "
+                   "assert(rawequal(p.hand, EHand.Right))"));
   EXPECT_EQ(player.hand, 1);
   for (const char* wrong : {"p.hand = 1", "p.hand = 'Right'", "p.hand = nil"}) {
-    EXPECT_NE(Run(wrong).find("EHand expected"), std::string::npos) << wrong << ": " << Run(wrong);
+    EXPECT_TRUE(Fails(wrong, "EHand expected")) << wrong << ": " << Run(wrong);
   }
   EXPECT_EQ(player.hand, 1);
 }

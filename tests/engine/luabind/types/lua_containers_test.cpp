@@ -8,14 +8,14 @@
 #include "engine/core/containers/dict.h"
 #include "engine/core/text/string.h"
 #include "engine/core/containers/vector.h"
-#include "luabind_types_fixture.h"
+#include "engine/luabind/lua_test_fixture.h"
 
 namespace {
 
-class LuaContainersTest : public LuaTypesTest {
+class LuaContainersTest : public LuaTest {
  protected:
   void SetUp() override {
-    LuaTypesTest::SetUp();
+    LuaTest::SetUp();
     RunRegistrar(paLua::RegisterContainers);
   }
 };
@@ -65,8 +65,7 @@ TEST_F(LuaContainersTest, VectorArgumentErrors) {
       {"v.get({}, 1)", "CVector_int"},
   };
   for (const Case& c : cases) {
-    const std::string error = Run(std::string("local v = CVector_int(); v:add(1); v:add(2); ") + c.call);
-    EXPECT_TRUE(Mentions(error, c.message)) << c.call;
+    EXPECT_TRUE(Fails(std::string("local v = CVector_int(); v:add(1); v:add(2); ") + c.call, c.message));
   }
   // The vector is untouched by the refused calls.
   EXPECT_EQ(Eval("local v = CVector_int(); v:add(1); pcall(v.insertAt, v, 9, 5); return v.count"), "1");
@@ -76,8 +75,7 @@ TEST_F(LuaContainersTest, FullFixedVectorRefusesMore) {
   EXPECT_EQ(Eval("local v = CFixedVector_float9(); for i = 1, 9 do assert(v:add(i)) end "
                  "return tostring(v:add(10)) .. v.count"),
             "false9");
-  EXPECT_TRUE(Mentions(Run("local v = CFixedVector_float9(); for i = 1, 9 do v:add(i) end v:insertAt(0, 1)"),
-                       "full"));
+  EXPECT_TRUE(Fails("local v = CFixedVector_float9(); for i = 1, 9 do v:add(i) end v:insertAt(0, 1)", "full"));
 }
 
 TEST_F(LuaContainersTest, DictionaryOperations) {
@@ -113,21 +111,21 @@ TEST_F(LuaContainersTest, DictionaryIterationVisitsEveryEntryOnce) {
 }
 
 TEST_F(LuaContainersTest, DictionaryArgumentErrors) {
-  EXPECT_TRUE(Mentions(Run("CDict_intint():insert(-1, 5)"), "free-slot key"));
-  EXPECT_TRUE(Mentions(Run("CDict_intpaString():insert(-1, 'x')"), "free-slot key"));
+  EXPECT_TRUE(Fails("CDict_intint():insert(-1, 5)", "free-slot key"));
+  EXPECT_TRUE(Fails("CDict_intpaString():insert(-1, 'x')", "free-slot key"));
   EXPECT_EQ(Eval("return CDict_intint():get(-1)"), "nil");
-  EXPECT_TRUE(Mentions(Run("CDict_intint():insert('x', 1)"), "number expected"));
-  EXPECT_TRUE(Mentions(Run("CDict_paStringint():insert('x', 'y')"), "number expected"));
-  EXPECT_TRUE(Mentions(Run("CDict_paStringint():get({})"), "string expected"));
+  EXPECT_TRUE(Fails("CDict_intint():insert('x', 1)", "number expected"));
+  EXPECT_TRUE(Fails("CDict_paStringint():insert('x', 'y')", "number expected"));
+  EXPECT_TRUE(Fails("CDict_paStringint():get({})", "string expected"));
   // The iterator accepts only its own iteration states.
-  EXPECT_TRUE(Mentions(Run("local f = CDict_intint():iter(); f(CDict_intint(), 0)"), "dictionary iteration"));
+  EXPECT_TRUE(Fails("local f = CDict_intint():iter(); f(CDict_intint(), 0)", "dictionary iteration"));
 }
 
 TEST_F(LuaContainersTest, EngineContainersChangeInPlace) {
   paVector<int32_t> vector;
   vector.PushBack(10);
   SetGlobalObject("v", *paLua::GetVectorIntRecord(), &vector);
-  EXPECT_EQ(Run("v:add(20); v:set(1, 11)"), "");
+  EXPECT_TRUE(Runs("v:add(20); v:set(1, 11)"));
   ASSERT_EQ(vector.GetCount(), 2);
   EXPECT_EQ(vector[0], 11);
   EXPECT_EQ(vector[1], 20);
@@ -150,14 +148,14 @@ TEST_F(LuaContainersTest, EngineContainersChangeInPlace) {
 TEST_F(LuaContainersTest, StringsAreReleasedByClearReplaceAndCollection) {
   const paString probe = paString::FromCString("containers-probe-text");
   const int32_t base = probe.GetReferenceCount();
-  EXPECT_EQ(Run("keep = CVector_paString(); keep:add('containers-probe-text'); keep:insertAt('containers-probe-text', 1)"
-                "dict = CDict_intpaString(); dict:insert(1, 'containers-probe-text')"
-                "sd = CDict_paStringpaString(); sd:insert('containers-probe-text', 'containers-probe-text')"),
-            "");
+  EXPECT_TRUE(Runs("keep = CVector_paString(); keep:add('containers-probe-text'); "
+                   "keep:insertAt('containers-probe-text', 1)"
+                   "dict = CDict_intpaString(); dict:insert(1, 'containers-probe-text')"
+                   "sd = CDict_paStringpaString(); sd:insert('containers-probe-text', 'containers-probe-text')"));
   EXPECT_EQ(probe.GetReferenceCount(), base + 5);
-  EXPECT_EQ(Run("keep:clear(); dict:insert(1, 'other')"), "");
+  EXPECT_TRUE(Runs("keep:clear(); dict:insert(1, 'other')"));
   EXPECT_EQ(probe.GetReferenceCount(), base + 2);
-  EXPECT_EQ(Run("keep = nil; dict = nil; sd = nil"), "");
+  EXPECT_TRUE(Runs("keep = nil; dict = nil; sd = nil"));
   FullGc();
   EXPECT_EQ(probe.GetReferenceCount(), base);
 }
@@ -171,7 +169,7 @@ TEST_F(LuaContainersTest, RegistrationIsIdempotentAndAliasesOtherNames) {
   EXPECT_EQ(Eval("local v = CVector_int32(); v:add(3); return v:get(1)"), "3");
 }
 
-using LuaContainersBindingTest = LuaTypesTest;
+using LuaContainersBindingTest = LuaTest;
 
 TEST_F(LuaContainersBindingTest, TheBindingListRegistersTheClasses) {
   paLuaBindingList::ResetRunFlags();

@@ -10,7 +10,7 @@
 
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_large_int.h"
-#include "engine/luabind/lua_runtime_test_support.h"
+#include "engine/luabind/lua_test_fixture.h"
 
 namespace {
 
@@ -82,10 +82,10 @@ int NewUserId(lua_State* state) {
   return 1;
 }
 
-class LuaJsonTest : public paLuaRuntimeFixture {
+class LuaJsonTest : public ScriptHostFixture {
  protected:
   void SetUp() override {
-    paLuaRuntimeFixture::SetUp();
+    ScriptHostFixture::SetUp();
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     paLua::RegisterLargeInt(L);
     lua_settop(L, 0);
@@ -177,7 +177,7 @@ TEST_F(LuaJsonTest, PairsMetamethodDrivesTheTraversal) {
   lua_setglobal(L, "Opaque");
   paLua::PushObject(L, &s_opaqueRecord, &s_opaqueObject);
   lua_setglobal(L, "opaque");
-  ASSERT_EQ(Run(R"(
+  ASSERT_TRUE(Runs(R"(
     local rawPairs = pairs
     pairs = function(t)
       local mt = getmetatable(t)
@@ -189,7 +189,7 @@ TEST_F(LuaJsonTest, PairsMetamethodDrivesTheTraversal) {
     local items = {10, 20}
     rawset(Opaque, "__pairs", function() return next, items, nil end)
     rawset(Opaque, "__len", function() return 2 end)
-  )"), "");
+  )"));
   EXPECT_EQ(Eval("toJson(proxy, false)"), "{\"a\":1}");
   EXPECT_EQ(Eval("toJson({p = proxy}, false)"), "{\"p\":{\"a\":1}}");
   EXPECT_EQ(Eval("toJson(opaque, false)"), "[10,20]");
@@ -199,7 +199,7 @@ TEST_F(LuaJsonTest, PairsMetamethodDrivesTheTraversal) {
 // A table that holds itself stops at the nesting limit instead of
 // recursing without end.
 TEST_F(LuaJsonTest, SelfReferenceStopsAtTheNestingLimit) {
-  ASSERT_EQ(Run("loop = {1}; loop[2] = loop"), "");
+  ASSERT_TRUE(Runs("loop = {1}; loop[2] = loop"));
   const std::string json = Eval("toJson(loop, false)");
   EXPECT_EQ(json.substr(0, 6), "[1,[1,");
   EXPECT_EQ(json.find('['), 0u);
@@ -232,15 +232,15 @@ TEST_F(LuaJsonTest, JsonFillsTablesThroughBothReaders) {
       lua_pushstring(L, c.json);
       lua_setglobal(L, "json");
       const std::string chunk = std::string("local t = ") + reader + "(json); assert(" + c.check + ")";
-      EXPECT_EQ(Run(chunk.c_str()), "") << reader << " " << c.json;
+      EXPECT_TRUE(Runs(chunk.c_str())) << reader << " " << c.json;
     }
   }
 }
 
 TEST_F(LuaJsonTest, LargeIntegersReadExactlyAndWriteBack) {
-  ASSERT_EQ(Run(R"(
+  ASSERT_TRUE(Runs(R"(
     t = fromJson('[9007199254740993, -9007199254740993, 9223372036854775807, 1, 2.5, {"id": 76561198000000001}]')
-  )"), "");
+  )"));
   EXPECT_EQ(Eval("t[1]"), "9007199254740993");
   EXPECT_EQ(Eval("t[2]"), "-9007199254740993");
   EXPECT_EQ(Eval("t[3]"), "9223372036854775807");
@@ -264,8 +264,8 @@ TEST_F(LuaJsonTest, InvalidJsonLeavesTheTableAlone) {
   for (const char* text : texts) {
     lua_pushstring(L, text);
     lua_setglobal(L, "json");
-    EXPECT_EQ(Run("local t = {keep = true}; assert(fromJson(json, t) == nil); assert(t.keep and next(t, 'keep') == nil)"),
-              "")
+    EXPECT_TRUE(
+        Runs("local t = {keep = true}; assert(fromJson(json, t) == nil); assert(t.keep and next(t, 'keep') == nil)"))
         << text;
   }
 }

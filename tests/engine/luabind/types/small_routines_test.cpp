@@ -5,7 +5,7 @@
 #include <cmath>
 #include <lua.hpp>
 
-#include "luabind_types_fixture.h"
+#include "engine/luabind/lua_test_fixture.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ TEST(SolveLinear3x3Test, SingularSystemsGiveNonFiniteComponents) {
   EXPECT_FALSE(std::isfinite(solution[0]) && std::isfinite(solution[1]) && std::isfinite(solution[2]));
 }
 
-using LuaWeakRefTest = LuaTypesTest;
+using LuaWeakRefTest = LuaTest;
 
 TEST_F(LuaWeakRefTest, ReferencesFollowTheValueOnlyWhileItLives) {
-  ASSERT_EQ(Run("kept = {name = 'kept'}"), "");
+  ASSERT_TRUE(Runs("kept = {name = 'kept'}"));
   lua_getglobal(L, "kept");
   lua_newtable(L);
   int32_t keptRef = -1;

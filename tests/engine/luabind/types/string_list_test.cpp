@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "luabind_types_fixture.h"
+#include "engine/luabind/lua_test_fixture.h"
 
 namespace {
 
-class StringListTest : public LuaTypesTest {
+class StringListTest : public LuaTest {
  protected:
   void SetUp() override {
-    LuaTypesTest::SetUp();
+    LuaTest::SetUp();
     RunRegistrar(paLua::RegisterStringList);
   }
 };
@@ -55,7 +55,7 @@ TEST_F(StringListTest, CapacityIsEnforced) {
       {"CStringList(1):add({})", "string expected"},
       {"CStringList(1).add(CVector, 'a')", "CStringList"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(Mentions(Run(c.chunk), c.message)) << c.chunk;
+  for (const Case& c : cases) EXPECT_TRUE(Fails(c.chunk, c.message)) << c.chunk;
   // A refused add leaves the list as it was; a present member is no new one.
   EXPECT_EQ(Eval("local l = CStringList(1); l:add('a'); local ok = pcall(l.add, l, 'b'); l:add('a') "
                  "return tostring(ok) .. #l.debugDict .. tostring(l:contains('b'))"),
@@ -65,11 +65,11 @@ TEST_F(StringListTest, CapacityIsEnforced) {
 TEST_F(StringListTest, MembersAreReleasedWithTheList) {
   const paString probe = paString::FromCString("string-list-probe");
   const int32_t base = probe.GetReferenceCount();
-  EXPECT_EQ(Run("l = CStringList(2); l:add('string-list-probe')"), "");
+  EXPECT_TRUE(Runs("l = CStringList(2); l:add('string-list-probe')"));
   EXPECT_EQ(probe.GetReferenceCount(), base + 1);
-  EXPECT_EQ(Run("l:remove('string-list-probe')"), "");
+  EXPECT_TRUE(Runs("l:remove('string-list-probe')"));
   EXPECT_EQ(probe.GetReferenceCount(), base);
-  EXPECT_EQ(Run("l:add('string-list-probe'); l = nil"), "");
+  EXPECT_TRUE(Runs("l:add('string-list-probe'); l = nil"));
   FullGc();
   EXPECT_EQ(probe.GetReferenceCount(), base);
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/math/geometry/geometric_tests_2d.h"
+#include "engine/core/math/geometry/circle_crossings.h"
 #include "engine/core/math/math_constants.h"
 
 namespace {
@@ -104,4 +104,18 @@ paVec2& CEllipse::BindPoint(paVec2& out, const paVec2& p, float margin) const {
   }
   out = outline - (p - m_pos) / distance * margin;
   return out;
+}
+
+int32_t paLineSegmentVsEllipse(const paVec2& start, const paVec2& end, const CEllipse& ellipse, paVec2 out[2]) {
+  // In unit-circle space the outline is the unit circle, and the affine map
+  // keeps fractions along the segment.
+  paVec2 localStart;
+  paVec2 localEnd;
+  ellipse.ToUnitCircle(localStart, start);
+  ellipse.ToUnitCircle(localEnd, end);
+  const paCircleCrossings crossings = paCircleCrossings::Find(localStart, localEnd, {0.0f, 0.0f}, 1.0f);
+  for (int32_t i = 0; i < crossings.m_count; ++i) {
+    out[i] = start + (end - start) * (crossings.m_distances[i] / crossings.m_length);
+  }
+  return crossings.m_count;
 }

@@ -48,3 +48,11 @@ struct CEllipse {
 };
 
 static_assert(sizeof(CEllipse) == 20 && alignof(CEllipse) == 4);
+
+// Where the segment start→end crosses the outline of the ellipse (turned
+// ellipses included), in the order along the segment; the points go to the
+// caller's array (room for two) and the count is returned. A crossing exactly
+// at the start is not counted, and a line that only touches the outline gives
+// no point. One of the ground-plane tests of geometric_tests_2d.h, which
+// includes this header.
+int32_t paLineSegmentVsEllipse(const paVec2& start, const paVec2& end, const CEllipse& ellipse, paVec2 out[2]);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/math/geometry/circle_crossings.h"
 #include "engine/core/math/math_constants.h"
 #include "engine/core/math/geometry/segment2d.h"
 
@@ -9,43 +10,10 @@ namespace {
 
 float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
 
-// |v|, with no square root of a square that is not a normal float.
-float GuardedLength(const paVec2& v) {
-  const float squared = v.LengthSquared();
-  return squared > kMathMinNormal ? std::sqrt(squared) : 0.0f;
-}
-
 // v / |v|, or (0, 0) for a zero vector.
 paVec2 DirectionOf(const paVec2& v) {
-  const float length = GuardedLength(v);
+  const float length = v.GuardedLength();
   return length > 0.0f ? v / length : paVec2{0.0f, 0.0f};
-}
-
-// The distances along start→end, beyond the start and short of the end, at
-// which the segment crosses the circle; `direction` and `length` describe the
-// segment. A tangent line has no crossings.
-struct paCircleCrossings {
-  paVec2 m_direction;
-  float m_length = 0.0f;
-  int32_t m_count = 0;
-  float m_distances[2] = {};
-};
-
-paCircleCrossings FindCircleCrossings(const paVec2& start, const paVec2& end, const paVec2& centre, float radius) {
-  paCircleCrossings crossings;
-  const paVec2 segment = end - start;
-  crossings.m_length = GuardedLength(segment);
-  crossings.m_direction = crossings.m_length > 0.0f ? segment / crossings.m_length : paVec2{0.0f, 0.0f};
-  const paVec2 toCentre = centre - start;
-  const float h = crossings.m_direction.Dot(toCentre);
-  const float disc = radius * radius - toCentre.LengthSquared() + h * h;
-  if (!(disc > 0.0f)) return crossings;
-  const float root = std::sqrt(disc);
-  const float candidates[2] = {h - root, h + root};
-  for (const float t : candidates) {
-    if (t > 0.0f && t < crossings.m_length) crossings.m_distances[crossings.m_count++] = t;
-  }
-  return crossings;
 }
 
 // Appends `point` while the two places are not used up.
@@ -57,7 +25,7 @@ void Append(paVec2 out[2], int32_t& count, const paVec2& point) {
 // half beyond the end, in the direction `outward`.
 void AppendCapCrossings(const paVec2& start, const paVec2& finish, const paVec2& end, const paVec2& outward,
                         float radius, paVec2 out[2], int32_t& count) {
-  const paCircleCrossings crossings = FindCircleCrossings(start, finish, end, radius);
+  const paCircleCrossings crossings = paCircleCrossings::Find(start, finish, end, radius);
   for (int32_t i = 0; i < crossings.m_count; ++i) {
     const paVec2 hit = start + crossings.m_direction * crossings.m_distances[i];
     if (DirectionOf(hit - end).Dot(outward) > 0.0f) Append(out, count, hit);
@@ -68,22 +36,8 @@ void AppendCapCrossings(const paVec2& start, const paVec2& finish, const paVec2&
 
 int32_t paLineSegmentVsCircle(const paVec2& start, const paVec2& end, const paVec2& centre, float radius,
                               paVec2 out[2]) {
-  const paCircleCrossings crossings = FindCircleCrossings(start, end, centre, radius);
+  const paCircleCrossings crossings = paCircleCrossings::Find(start, end, centre, radius);
   for (int32_t i = 0; i < crossings.m_count; ++i) out[i] = start + crossings.m_direction * crossings.m_distances[i];
-  return crossings.m_count;
-}
-
-int32_t paLineSegmentVsEllipse(const paVec2& start, const paVec2& end, const CEllipse& ellipse, paVec2 out[2]) {
-  // In unit-circle space the outline is the unit circle, and the affine map
-  // keeps fractions along the segment.
-  paVec2 localStart;
-  paVec2 localEnd;
-  ellipse.ToUnitCircle(localStart, start);
-  ellipse.ToUnitCircle(localEnd, end);
-  const paCircleCrossings crossings = FindCircleCrossings(localStart, localEnd, {0.0f, 0.0f}, 1.0f);
-  for (int32_t i = 0; i < crossings.m_count; ++i) {
-    out[i] = start + (end - start) * (crossings.m_distances[i] / crossings.m_length);
-  }
   return crossings.m_count;
 }
 
@@ -116,7 +70,7 @@ int32_t paSegmentVsRect2D(const paVec2& start, const paVec2& end, const CRectang
 
 float paLineSegmentDistanceToPoint(const paVec2& start, const paVec2& end, const paVec2& p) {
   const float t = paSegment2D::ClosestParam(start, end, p);
-  return GuardedLength(p - (start + (end - start) * t));
+  return (p - (start + (end - start) * t)).GuardedLength();
 }
 
 paVec2& paClosedOutlineClosestPoint(paVec2& out, const paVec2* corners, int32_t count, const paVec2& p) {

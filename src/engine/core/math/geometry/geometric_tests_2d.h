@@ -15,9 +15,8 @@
 int32_t paLineSegmentVsCircle(const paVec2& start, const paVec2& end, const paVec2& centre, float radius,
                               paVec2 out[2]);
 
-// Where the segment crosses the outline of the ellipse (turned ellipses
-// included), in the order along the segment.
-int32_t paLineSegmentVsEllipse(const paVec2& start, const paVec2& end, const CEllipse& ellipse, paVec2 out[2]);
+// (paLineSegmentVsEllipse, the ellipse's own crossing test, is declared with
+// CEllipse.)
 
 // Where the segment crosses the outline of the capsule of radius r around
 // end1→end2: its first side, its second side, then the cap beyond end1 and

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/math/math_constants.h"
-#include "engine/core/math/vec3_safe_normalise.h"
+#include "engine/core/math/vec3.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "engine/core/fatal_error.h"
-#include "engine/core/math/determinant4.h"
+#include "engine/core/math/matrix.h"
 #include "engine/core/math/geometry/geometric_tests_3d.h"
 
 namespace {

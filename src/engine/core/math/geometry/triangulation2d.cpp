@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "engine/core/fatal_error.h"
-#include "engine/core/math/geometry/bounds_accumulator.h"
 #include "engine/core/math/math_constants.h"
 
 namespace {
 
 constexpr float kNoDistance = 3.4028235e38f;
+// The empty bounding box: every point widens it.
+constexpr float kEmptyMin = 3.4028235e38f;
+constexpr float kEmptyMax = -3.4028235e38f;
 // Edges whose vertical (or horizontal) miss lies within this of the best
 // count as equally good, and the other axis decides.
 constexpr double kAxisTieTolerance = 1e-6;
@@ -161,4 +163,21 @@ int32_t paTriangulation2D::FindBarycentric(const paVec2& p, EDelaunayBlendProjec
                                            paBarycentric2D& out) const {
   paVec2 point = p;
   return Locate(point, mode, realLimit, out);
+}
+
+void paBoundsAccumulator::Reset(paTriangulation2D& t) {
+  for (paVec2& point : t.m_points) point = {0.0f, 0.0f};
+  t.m_realMinX = kEmptyMin;
+  t.m_realMaxX = kEmptyMax;
+  t.m_realMinY = kEmptyMin;
+  t.m_realMaxY = kEmptyMax;
+  t.m_inputMinX = kEmptyMin;
+  t.m_inputMaxX = kEmptyMax;
+  t.m_inputMinY = kEmptyMin;
+  t.m_inputMaxY = kEmptyMax;
+  t.m_pointCount = 0;
+  t.m_triangleCount = 0;
+  t.m_edgeCount = 0;
+  for (paVec2& normal : t.m_hullEdgeNormal) normal = {0.0f, 0.0f};
+  for (int16_t& count : t.m_vertexTriangleCount) count = 0;
 }

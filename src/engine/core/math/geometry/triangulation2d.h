@@ -114,6 +114,14 @@ struct paDelaunayBlender : paTriangulation2D {
   void AddHullEdge(int32_t m, int32_t n, int32_t triangle);
 };
 
+// Empties a triangulation record for refilling: no points (all zero), no
+// triangles or edges, no hull normals or per-vertex triangle counts, and both
+// bounding boxes in their empty form (minimum +FLT_MAX, maximum −FLT_MAX).
+// The other tables keep their contents until the next build rewrites them.
+struct paBoundsAccumulator {
+  static void Reset(paTriangulation2D& triangulation);
+};
+
 static_assert(sizeof(paTriangulation2D) == 39212, "the blend spaces' record size");
 static_assert(sizeof(paDelaunayBlender) == sizeof(paTriangulation2D));
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/math/geometry/frustum.h"
-#include "engine/core/math/vec3_safe_normalise.h"
+#include "engine/core/math/vec3.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/containers/fixed_int_hash_map.h"
-#include "engine/core/math/determinant4.h"
+#include "engine/core/math/matrix.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/core/containers/fixed_int_hash_map.h"
-#include "engine/core/math/geometry/bounds_accumulator.h"
 #include "engine/core/math/random.h"
 
 namespace {
