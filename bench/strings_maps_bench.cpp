@@ -35,6 +35,7 @@
 
 #include "engine/core/containers/dict.h"
 #include "engine/core/containers/name_hash_map.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/core/text/string.h"
 #include "support/comparison_report.h"
 
@@ -170,17 +171,17 @@ struct IntSlot {
 };
 
 struct EngineIntMap {
-  paDict map{kEmptyIntKey, paDict::kDouble, static_cast<int32_t>(sizeof(IntSlot))};
+  paTypedMap<paDict, IntSlot> map{kEmptyIntKey, paDict::kDouble};
 
-  void Insert(int32_t key, int32_t value) {
-    bool found = false;
-    *map.GetSlot<IntSlot>(map.FindOrInsert(key, found)) = {key, value};
+  void Insert(int32_t key, int32_t value) { map.FindOrAdd(key)->value = value; }
+  const int32_t* Find(int32_t key) {
+    const IntSlot* slot = map.Find(key);
+    return slot ? &slot->value : nullptr;
   }
-  const int32_t* Find(int32_t key) { return map.FindValue<int32_t>(key); }
-  void Erase(int32_t key) { map.RemoveAt(map.Find(key)); }
+  void Erase(int32_t key) { map.Remove(key); }
   int64_t Sum() const {
     int64_t sum = 0;
-    for (auto it = map.Iterate(); it.Next();) sum += it.Get<IntSlot>()->value;
+    map.ForEach([&sum](const IntSlot& slot) { sum += slot.value; });
     return sum;
   }
 };
@@ -278,39 +279,32 @@ struct NameSlot {
 // Keys are interned strings; a lookup by key is the stored hash and pointer
 // identity, a lookup by text hashes it and compares texts on the probe path.
 struct EngineNameMap {
-  paNameHashMap map{static_cast<int32_t>(sizeof(NameSlot))};
+  paTypedMap<paNameHashMap, NameSlot> map;
 
   void Fill(const Workload* w) {
-    for (size_t i = 0; i < w->size; ++i) {
-      bool found = false;
-      const int32_t slot = map.FindOrInsert(w->interned[i], found);
-      if (!found) map.StoreKey(slot, w->interned[i]);
-      map.GetValue<int32_t>(slot)[0] = static_cast<int32_t>(i);
-    }
+    for (size_t i = 0; i < w->size; ++i) map.FindOrAdd(w->interned[i])->value = static_cast<int32_t>(i);
   }
   int64_t SumHits(const Workload* w) {
     int64_t sum = 0;
-    for (const paString& key : w->internedHits) sum += *map.GetValue<int32_t>(map.Find(key));
+    for (const paString& key : w->internedHits) sum += map.Find(key)->value;
     return sum;
   }
   int64_t SumHitsByText(const Workload* w) {
     int64_t sum = 0;
-    for (const std::string& text : w->nameHits) {
-      sum += *map.GetValue<int32_t>(map.FindByView(paStringView(text.c_str())));
-    }
+    for (const std::string& text : w->nameHits) sum += map.FindByView(paStringView(text.c_str()))->value;
     return sum;
   }
   size_t CountMisses(const Workload* w) const {
     size_t found = 0;
-    for (const paString& key : w->internedMisses) found += map.Find(key) != map.GetCapacity();
+    for (const paString& key : w->internedMisses) found += map.Find(key) != nullptr;
     return found;
   }
   void EraseAll(const Workload* w) {
-    for (const paString& key : w->internedHits) map.RemoveAt(map.Find(key));
+    for (const paString& key : w->internedHits) map.Remove(key);
   }
   int64_t Sum() const {
     int64_t sum = 0;
-    for (auto it = map.Iterate(); it.Next();) sum += it.Get<NameSlot>()->value;
+    map.ForEach([&sum](const NameSlot& slot) { sum += slot.value; });
     return sum;
   }
 };

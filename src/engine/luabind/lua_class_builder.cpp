@@ -263,12 +263,9 @@ void VectorFinish(lua_State*, paLuaClassRecord*, void*) {}
 paLuaClassBuilder::paLuaClassBuilder(lua_State* state, paLuaClassRecord* record, paLuaClassRecord* base)
     : m_state(state), m_record(record), m_base(base) {
   if (!base) return;
-  paLuaPropertyMap::Iterator it = base->m_properties.Iterate();
-  while (it.Next()) {
-    const paLuaPropertyMap::Entry* entry = it.Get<paLuaPropertyMap::Entry>();
-    paLuaPropertyInfo* info = record->m_properties.GetOrAdd(static_cast<uint32_t>(entry->m_key));
-    *info = entry->m_info;
-  }
+  base->m_properties.ForEach([record](const paLuaPropertyEntry& entry) {
+    *record->m_properties.GetOrAdd(static_cast<uint32_t>(entry.m_key)) = entry.m_info;
+  });
 }
 
 paLuaClassBuilder& paLuaClassBuilder::AddProperty(int32_t offset, const char* name, paLuaPropertyGetter getter,

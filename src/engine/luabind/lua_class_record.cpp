@@ -23,14 +23,12 @@ paLuaPropertyInfo* paLuaPropertyMap::GetOrAdd(uint32_t nameHash) {
   // The free-slot key cannot be stored: the entry would read as free.
   if (key == kEmptyKey) paFatalStop();
   if (GetCapacity() == 0 && !Reserve(kReservedEntries)) paFatalStop();
-  bool found = false;
-  const int32_t slot = FindOrInsert(key, found);
-  paLuaPropertyInfo* info = GetValue<paLuaPropertyInfo>(slot);
-  if (found) {
-    *info = paLuaPropertyInfo();
-  } else {
-    SetKey(slot, key);
+  bool added = false;
+  paLuaPropertyInfo* info = &FindOrAdd(key, added)->m_info;
+  if (added) {
     new (info) paLuaPropertyInfo();
+  } else {
+    *info = paLuaPropertyInfo();
   }
   return info;
 }
@@ -43,12 +41,12 @@ paLuaPropertyInfo* paLuaPropertyMap::GetOrAdd(const char* name) {
 
 paLuaPropertyInfo* paLuaPropertyMap::Find(uint32_t nameHash) {
   if (GetCapacity() == 0) return nullptr;
-  return FindValue<paLuaPropertyInfo>(static_cast<int32_t>(nameHash));
+  Entry* entry = paTypedMap::Find(static_cast<int32_t>(nameHash));
+  return entry ? &entry->m_info : nullptr;
 }
 
 void paLuaPropertyMap::Clear() {
-  Iterator it = Iterate();
-  while (it.Next()) it.Get<Entry>()->m_info.~paLuaPropertyInfo();
+  paTypedMap::ForEach([](Entry& entry) { entry.m_info.~paLuaPropertyInfo(); });
   paIntHashMap::Clear();
 }
 
@@ -112,9 +110,16 @@ void paLuaBindingList::ResetRunFlags() { memset(s_registrarRan, 0, sizeof(s_regi
 
 namespace {
 
-class VtableMap : public paHashMap<paKey64Traits, paInlineHashTable<paHashSlotCount(paLuaVtableMap::kCapacity) * 16>> {
+struct VtableEntry {
+  uint64_t m_vtable;
+  paLuaClassRecord* m_record;
+};
+
+class VtableMap
+    : public paTypedMap<paHashMap<paKey64Traits, paInlineHashTable<paHashSlotCount(paLuaVtableMap::kCapacity) * 16>>,
+                        VtableEntry> {
  public:
-  constexpr VtableMap() : paHashMap(~uint64_t{0}, kFixed, 16) {}
+  constexpr VtableMap() : paTypedMap(~uint64_t{0}, kFixed) {}
   void EnsureReserved() {
     if (GetCapacity() == 0 && !Reserve(paLuaVtableMap::kCapacity)) paFatalStop();
   }
@@ -126,17 +131,13 @@ constinit VtableMap s_vtables;
 
 void paLuaVtableMap::Set(const void* vtable, paLuaClassRecord* record) {
   s_vtables.EnsureReserved();
-  const uint64_t key = reinterpret_cast<uintptr_t>(vtable);
-  bool found = false;
-  const int32_t slot = s_vtables.FindOrInsert(key, found);
-  if (!found) s_vtables.SetKey(slot, key);
-  *s_vtables.GetValue<paLuaClassRecord*>(slot) = record;
+  s_vtables.FindOrAdd(reinterpret_cast<uintptr_t>(vtable))->m_record = record;
 }
 
 paLuaClassRecord* paLuaVtableMap::TryFind(const void* vtable) {
   if (s_vtables.GetCapacity() == 0) return nullptr;
-  paLuaClassRecord** value = s_vtables.FindValue<paLuaClassRecord*>(reinterpret_cast<uintptr_t>(vtable));
-  return value ? *value : nullptr;
+  const VtableEntry* entry = s_vtables.Find(reinterpret_cast<uintptr_t>(vtable));
+  return entry ? entry->m_record : nullptr;
 }
 
 paLuaClassRecord* paLuaVtableMap::Find(const void* vtable) {
@@ -227,15 +228,13 @@ void CopyFieldPairs(lua_State* state, int from, int to, const char* field, bool 
 // Enters every native property of `source` into `record`, offsets moved by
 // `offset`; an entry already there is reset first.
 void CopyProperties(paLuaClassRecord* record, const paLuaClassRecord* source, int32_t offset) {
-  paLuaPropertyMap::Iterator it = source->m_properties.Iterate();
-  while (it.Next()) {
-    const paLuaPropertyMap::Entry* entry = it.Get<paLuaPropertyMap::Entry>();
-    paLuaPropertyInfo* info = record->m_properties.GetOrAdd(static_cast<uint32_t>(entry->m_key));
-    info->m_name = entry->m_info.m_name;
-    info->m_setter = entry->m_info.m_setter;
-    info->m_getter = entry->m_info.m_getter;
-    info->m_offset = offset + entry->m_info.m_offset;
-  }
+  source->m_properties.ForEach([record, offset](const paLuaPropertyEntry& entry) {
+    paLuaPropertyInfo* info = record->m_properties.GetOrAdd(static_cast<uint32_t>(entry.m_key));
+    info->m_name = entry.m_info.m_name;
+    info->m_setter = entry.m_info.m_setter;
+    info->m_getter = entry.m_info.m_getter;
+    info->m_offset = offset + entry.m_info.m_offset;
+  });
 }
 
 uint32_t HashKeyText(const char* text, size_t length) { return paFnvHashBytes(text, length); }
@@ -433,7 +432,8 @@ int GetPropNames(lua_State* state) {
   }
   lua_createtable(state, 0, record->m_properties.GetCount() + 16);
   const int result = lua_gettop(state);
-  record->m_properties.ForEach([state, result](const paLuaPropertyInfo& info) {
+  record->m_properties.ForEach([state, result](const paLuaPropertyEntry& entry) {
+    const paLuaPropertyInfo& info = entry.m_info;
     lua_pushlstring(state, info.m_name.GetText(), static_cast<size_t>(info.m_name.GetLength()));
     lua_pushboolean(state, info.m_setter != nullptr);
     lua_rawset(state, result);
@@ -453,7 +453,8 @@ int TableFromProperties(lua_State* state) {
   }
   if (header) {
     char* object = static_cast<char*>(paLuaBindingInternal::GetLiveObject(state, header, 1));
-    header->GetRecord()->m_properties.ForEach([state, object](const paLuaPropertyInfo& info) {
+    header->GetRecord()->m_properties.ForEach([state, object](const paLuaPropertyEntry& entry) {
+      const paLuaPropertyInfo& info = entry.m_info;
       if (!info.m_getter) return;
       lua_pushlstring(state, info.m_name.GetText(), static_cast<size_t>(info.m_name.GetLength()));
       paLuaBindingInternal::PushGetterValue(state, info.m_getter, object + info.m_offset);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/int_hash_map.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/core/text/string.h"
 
 // The class binding: how engine classes appear in Lua.
@@ -54,23 +55,26 @@ struct paLuaPropertyInfo {
   int32_t m_offset = -1;
 };
 
+// One slot of a property map: the name hash, then the property.
+struct paLuaPropertyEntry {
+  int32_t m_key;
+  paLuaPropertyInfo m_info;
+};
+
 // The native properties of a class, keyed by the 32-bit FNV-1a hash of the
 // property name (paFnvHashString). Two names with the same hash share one
 // entry. Its 16 first entries fit in the map's inline buffer, so the map is
 // usable from static records without touching the heap; it takes them on its
 // first insertion.
-class paLuaPropertyMap : public paIntHashMap {
+class paLuaPropertyMap : public paTypedMap<paIntHashMap, paLuaPropertyEntry> {
  public:
   // Key 0 marks a free slot: a name whose hash is 0 cannot be entered.
   static constexpr int32_t kEmptyKey = 0;
   static constexpr int32_t kReservedEntries = 16;
 
-  struct Entry {
-    int32_t m_key;
-    paLuaPropertyInfo m_info;
-  };
+  using Entry = paLuaPropertyEntry;
 
-  constexpr paLuaPropertyMap() : paIntHashMap(kEmptyKey, kDouble, static_cast<int32_t>(sizeof(Entry))) {}
+  constexpr paLuaPropertyMap() : paTypedMap(kEmptyKey, kDouble) {}
   paLuaPropertyMap(const paLuaPropertyMap&) = delete;
   paLuaPropertyMap& operator=(const paLuaPropertyMap&) = delete;
   ~paLuaPropertyMap() { Clear(); }
@@ -86,15 +90,10 @@ class paLuaPropertyMap : public paIntHashMap {
   paLuaPropertyInfo* Find(uint32_t nameHash);
   const paLuaPropertyInfo* Find(uint32_t nameHash) const { return const_cast<paLuaPropertyMap*>(this)->Find(nameHash); }
 
+  // ForEach (the typed face's) visits the entries in table order.
+
   // Releases each entry's name, empties the map and frees its heap storage.
   void Clear();
-
-  // Calls visit(const paLuaPropertyInfo&) for every entry in table order.
-  template <typename Visit>
-  void ForEach(const Visit& visit) const {
-    Iterator it = Iterate();
-    while (it.Next()) visit(it.Get<Entry>()->m_info);
-  }
 };
 
 // The number of ancestor entries a record can hold (entry 0 is unused).

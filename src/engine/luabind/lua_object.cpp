@@ -7,6 +7,7 @@
 
 #include "engine/core/fatal_error.h"
 #include "engine/core/containers/hash_map.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/core/malloc/heap.h"
 #include "engine/luabind/lua_binding_internal.h"
 #include "engine/luabind/lua_class_record.h"
@@ -50,9 +51,9 @@ struct LiveEntry {
   uint16_t slot;  // its slot in the live-object table
 };
 
-class LiveObjectMap : public paHashMap<LiveKeyTraits, paHeapHashTable> {
+class LiveObjectMap : public paTypedMap<paHashMap<LiveKeyTraits, paHeapHashTable>, LiveEntry> {
  public:
-  constexpr LiveObjectMap() : paHashMap(LiveKey{nullptr, nullptr}, kFixed, static_cast<int32_t>(sizeof(LiveEntry))) {}
+  constexpr LiveObjectMap() : paTypedMap(LiveKey{nullptr, nullptr}, kFixed) {}
 
   void Reset() {
     if (GetCapacity() == 0) {
@@ -60,12 +61,6 @@ class LiveObjectMap : public paHashMap<LiveKeyTraits, paHeapHashTable> {
     } else {
       ResetKeys();
     }
-  }
-
-  LiveEntry* Lookup(const LiveKey& key, int32_t& slot) {
-    if (GetCapacity() == 0) return nullptr;
-    slot = Find(key);
-    return slot == GetCapacity() ? nullptr : GetSlot<LiveEntry>(slot);
   }
 };
 
@@ -149,8 +144,7 @@ int paLua::PushObject(lua_State* state, paLuaClassRecord* record, void* object) 
   const int32_t liveTable = GetRegistryTables().liveObjects;
   if (liveTable < 0) paFatalStop();
   const LiveKey key{object, record};
-  int32_t mapSlot = 0;
-  if (LiveEntry* entry = s_liveObjects.Lookup(key, mapSlot)) {
+  if (LiveEntry* entry = s_liveObjects.Find(key)) {
     lua_rawgeti(state, LUA_REGISTRYINDEX, liveTable);
     lua_rawgeti(state, -1, entry->slot + 1);
     const paLuaObjectHeader* header = static_cast<const paLuaObjectHeader*>(lua_touserdata(state, -1));
@@ -162,7 +156,7 @@ int paLua::PushObject(lua_State* state, paLuaClassRecord* record, void* object) 
     lua_pop(state, 2);
     // Its userdata was collected and its "__gc" has not run yet.
     ReleaseObjectSlot(entry->slot);
-    s_liveObjects.RemoveAt(mapSlot);
+    s_liveObjects.RemoveEntry(entry);
   }
 
   if (!paLuaBindingInternal::HasFreeObjectSlot()) {
@@ -180,10 +174,7 @@ int paLua::PushObject(lua_State* state, paLuaClassRecord* record, void* object) 
   lua_rawseti(state, -2, slot + 1);
   lua_pop(state, 1);
 
-  bool found = false;
-  const int32_t inserted = s_liveObjects.FindOrInsert(key, found);
-  LiveEntry* entry = s_liveObjects.GetSlot<LiveEntry>(inserted);
-  entry->key = key;
+  LiveEntry* entry = s_liveObjects.FindOrAdd(key);
   entry->payload = lua_touserdata(state, -1);
   entry->slot = slot;
   return 1;
@@ -236,11 +227,10 @@ int paLuaClassRecord::gc(lua_State* state) {
   if (!object) return 0;
 
   // Forget the live reference when the map still gives this userdata.
-  int32_t mapSlot = 0;
-  if (LiveEntry* entry = s_liveObjects.Lookup(LiveKey{object, record}, mapSlot)) {
+  if (LiveEntry* entry = s_liveObjects.Find(LiveKey{object, record})) {
     if (entry->payload == header) {
       ReleaseObjectSlot(entry->slot);
-      s_liveObjects.RemoveAt(mapSlot);
+      s_liveObjects.RemoveEntry(entry);
     }
   }
   if (header->IsOwned() && record->m_destroy) {

@@ -304,11 +304,7 @@ paSidePair::TypeMap& paSidePair::GetTypeRegistry() {
 void paSidePair::RegisterElement(paLuaClassRecord* element, paLuaClassRecord* pair) {
   if (!element) paFatalStop();
   TypeMap& registry = GetTypeRegistry();
-  bool found = false;
-  const int32_t slot = registry.FindOrInsert(element, found);
-  TypeMap::Entry* entry = registry.GetEntry(slot);
-  entry->m_element = element;
-  entry->m_pair = pair;
+  registry.FindOrAdd(element)->m_pair = pair;
 }
 
 void* paSidePair::CheckPairArg(lua_State* state, int index, paLuaClassRecord* element) {
@@ -352,10 +348,8 @@ void paSidePair::RegisterLuaClasses(lua_State* state) {
   PushPairMap(state);
   const int mapIndex = lua_gettop(state);
   TypeMap& registry = GetTypeRegistry();
-  TypeMap::Iterator it = registry.Iterate();
-  while (it.Next()) {
-    const TypeMap::Entry* entry = it.Get<TypeMap::Entry>();
-    RegisterPairClass(state, baseIndex, mapIndex, entry->m_element, entry->m_pair);
-  }
+  registry.ForEach([state, baseIndex, mapIndex](const TypeMap::Entry& entry) {
+    RegisterPairClass(state, baseIndex, mapIndex, entry.m_element, entry.m_pair);
+  });
   lua_settop(state, namespaceIndex);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/fatal_error.h"
 #include "engine/core/containers/hash_map.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/core/text/name_hash.h"
 #include "engine/util/side.h"
 
@@ -74,21 +75,25 @@ struct paRecordKeyTraits {
   static bool Equal(paLuaClassRecord* a, paLuaClassRecord* b) { return a == b; }
 };
 
+// One slot of the side-pair type map: the element class, then its pair class.
+struct paSidePairTypeEntry {
+  paLuaClassRecord* m_element;
+  paLuaClassRecord* m_pair;
+};
+
+using paSidePairTypeTable = paInlineHashTable<paHashSlotCount(128) * sizeof(paSidePairTypeEntry)>;
+
 // Element class record -> pair class record. Room for 128 element classes in
 // a table that never grows: the 129th stops the program.
-class paSidePair::TypeMap
-    : public paHashMap<paRecordKeyTraits, paInlineHashTable<paHashSlotCount(128) * 2 * sizeof(void*)>> {
-  using Base = paHashMap<paRecordKeyTraits, paInlineHashTable<paHashSlotCount(128) * 2 * sizeof(void*)>>;
+class paSidePair::TypeMap : public paTypedMap<paHashMap<paRecordKeyTraits, paSidePairTypeTable>, paSidePairTypeEntry> {
+  using Base = paTypedMap<paHashMap<paRecordKeyTraits, paSidePairTypeTable>, paSidePairTypeEntry>;
 
  public:
   static constexpr int32_t kMaxEntries = 128;
 
-  struct Entry {
-    paLuaClassRecord* m_element;
-    paLuaClassRecord* m_pair;
-  };
+  using Entry = paSidePairTypeEntry;
 
-  TypeMap() : Base(nullptr, Base::kFixed, static_cast<int32_t>(sizeof(Entry))) {
+  TypeMap() : Base(nullptr, Base::kFixed) {
     if (!Reserve(kMaxEntries)) paFatalStop();
   }
   // Emptied at exit: the records it names belong to other objects.
@@ -96,7 +101,6 @@ class paSidePair::TypeMap
   TypeMap(const TypeMap&) = delete;
   TypeMap& operator=(const TypeMap&) = delete;
 
-  Entry* GetEntry(int32_t slot) { return GetSlot<Entry>(slot); }
   // Every key becomes the empty key; count 0.
   void Clear() { ResetKeys(); }
 };

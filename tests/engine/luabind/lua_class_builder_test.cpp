@@ -298,7 +298,7 @@ constinit paLuaClassRecord s_stringVectorRecord;
 int StringVectorAdd(lua_State* state) {
   auto* vector = static_cast<paVector<paString>*>(paLua::CheckObject(state, &s_stringVectorRecord, 1));
   paString text = paString::FromCString(luaL_checkstring(state, 2));
-  vector->PushBack(text);
+  if (!vector->PushBack(text)) luaL_error(state, "the vector is full");
   return 0;
 }
 

@@ -177,7 +177,8 @@ TEST(SidePairTypeMap, SecondRegistrationKeepsOneEntryWithTheLaterPair) {
   paSidePair::RegisterElement(&element, &later);
   EXPECT_EQ(registry.GetCount(), before + 1);
   EXPECT_EQ(registry.GetCapacity(), 170);
-  EXPECT_EQ(registry.GetEntry(registry.Find(&element))->m_pair, &later);
+  ASSERT_NE(registry.Find(&element), nullptr);
+  EXPECT_EQ(registry.Find(&element)->m_pair, &later);
 }
 
 TEST(SidePairTypeMapDeathTest, The129thElementStopsTheProgram) {

@@ -2,6 +2,6 @@
 
 #include "engine/core/fatal_error.h"
 
-paFixedDict64::paFixedDict64() : paHashMap(kEmptyKey, kFixed, kSlotSize) {
+paFixedDict64::paFixedDict64() : paTypedMap(kEmptyKey, kFixed) {
   if (!Reserve(kMaxEntries)) paFatalStop();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/hash_map.h"
+#include "engine/core/containers/typed_map.h"
 
 // FNV-1a over the eight bytes of a 64-bit value, least significant first,
 // each taken unsigned (unlike the name hashes, which take bytes signed).
@@ -31,13 +32,18 @@ class paDict64 : public paHashMap<paKey64Traits, paHeapHashTable> {
   void Destroy() { FreeTableAndReset(); }
 };
 
+// One slot of a paFixedDict64: the key and an 8-byte value.
+struct paFixedDict64Entry {
+  uint64_t key;
+  uint64_t value;
+};
+
 // A map with 64-bit keys in a table inside the object: 85 slots of 16 bytes
 // (a key and an 8-byte value) for 64 entries, empty key all bits set, never
 // growing.
-class paFixedDict64 : public paHashMap<paKey64Traits, paInlineHashTable<1360>> {
+class paFixedDict64 : public paTypedMap<paHashMap<paKey64Traits, paInlineHashTable<1360>>, paFixedDict64Entry> {
  public:
   static constexpr int32_t kMaxEntries = 64;
-  static constexpr int32_t kSlotSize = 16;
   static constexpr uint64_t kEmptyKey = ~uint64_t{0};
 
   paFixedDict64();
@@ -46,6 +52,8 @@ class paFixedDict64 : public paHashMap<paKey64Traits, paInlineHashTable<1360>> {
   void Clear() { ResetKeys(); }
 };
 
-static_assert(paHashSlotCount(paFixedDict64::kMaxEntries) * paFixedDict64::kSlotSize == 1360, "85 slots of 16 bytes");
+static_assert(paFixedDict64::kSlotSize == 16 &&
+                  paHashSlotCount(paFixedDict64::kMaxEntries) * paFixedDict64::kSlotSize == 1360,
+              "85 slots of 16 bytes");
 
 static_assert(sizeof(paDict64) == 40, "slots, a 64-bit empty key, then five int32 fields");

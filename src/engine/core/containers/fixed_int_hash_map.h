@@ -5,17 +5,21 @@
 #include "engine/core/fatal_error.h"
 #include "engine/core/containers/hash_map.h"
 #include "engine/core/containers/int_hash.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/core/text/name_hash.h"
 
 // A map with 32-bit integer keys whose table lies inside the object and never
 // grows: room for MaxEntries slots of Entry, reserved at construction. Taking
 // an entry beyond MaxEntries stops the program. Entry is the whole slot, the
-// int32 key first.
+// int32 key first; the map speaks it through its typed face (Find,
+// FindOrAdd, Remove, ForEach).
 // Record: table, emptyKey, capacity, maxCount, count, growStep (0), slotSize.
 template <typename Entry, int32_t MaxEntries>
 class paFixedIntHashMap
-    : public paHashMap<paIntKeyTraits, paInlineHashTable<paHashSlotCount(MaxEntries) * sizeof(Entry)>> {
-  using Base = paHashMap<paIntKeyTraits, paInlineHashTable<paHashSlotCount(MaxEntries) * sizeof(Entry)>>;
+    : public paTypedMap<paHashMap<paIntKeyTraits, paInlineHashTable<paHashSlotCount(MaxEntries) * sizeof(Entry)>>,
+                        Entry> {
+  using Base = paTypedMap<paHashMap<paIntKeyTraits, paInlineHashTable<paHashSlotCount(MaxEntries) * sizeof(Entry)>>,
+                          Entry>;
 
  public:
   static_assert(MaxEntries > 0, "a fixed map holds at least one entry");
@@ -23,14 +27,12 @@ class paFixedIntHashMap
 
   static constexpr int32_t kTableBytes = static_cast<int32_t>(paHashSlotCount(MaxEntries) * sizeof(Entry));
 
-  explicit paFixedIntHashMap(int32_t emptyKey) : Base(emptyKey, Base::kFixed, static_cast<int32_t>(sizeof(Entry))) {
+  explicit paFixedIntHashMap(int32_t emptyKey) : Base(emptyKey, Base::kFixed) {
     if (!this->Reserve(MaxEntries)) paFatalStop();
   }
 
   // Every used key becomes the empty key; count 0.
   void Clear() { this->ResetKeys(); }
-
-  Entry* GetEntry(int32_t slot) { return this->template GetSlot<Entry>(slot); }
 
   // For slots of a key and a record pointer: the stored pointer, or null.
   template <typename Record = void>

@@ -7,6 +7,8 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/core/fatal_error.h"
+
 // An array of at most N elements stored inside its owner: no heap, no pointer
 // to follow, so per-entity lists stay inside their records. Elements shift by
 // block moves, as in paVector, and slots past the count are raw memory.
@@ -25,7 +27,7 @@ class paFixedVector {
 
   // Opens a raw slot at `index`. Null, with nothing changed, for an index
   // outside 0 to count or when the vector is full.
-  T* InsertAt(int32_t index) {
+  [[nodiscard]] T* InsertAt(int32_t index) {
     if (index < 0 || index > m_count || m_count >= m_capacity) return nullptr;
     if (index < m_count) {
       memmove(static_cast<void*>(m_items + index + 1), static_cast<const void*>(m_items + index),
@@ -37,7 +39,7 @@ class paFixedVector {
 
   // Stores a copy of `value` at `index`; false when InsertAt gives no slot.
   // The value may be an element of this vector.
-  bool InsertValueAt(const T& value, int32_t index) {
+  [[nodiscard]] bool InsertValueAt(const T& value, int32_t index) {
     const int32_t source = IndexOf(&value);
     T* slot = InsertAt(index);
     if (!slot) return false;
@@ -46,13 +48,18 @@ class paFixedVector {
     return true;
   }
 
-  bool PushBack(const T& value) { return InsertValueAt(value, m_count); }
+  [[nodiscard]] bool PushBack(const T& value) { return InsertValueAt(value, m_count); }
+  // PushBack for callers that sized the vector to fit: a full vector stops
+  // the program instead of answering false.
+  void PushBackOrStop(const T& value) {
+    if (!PushBack(value)) paFatalStop();
+  }
 
   // Destroys the element at `index` (a holder lets go of its object) and moves
   // the tail down. False, with nothing changed, for an index outside the
   // elements. The tail moves before the element is destroyed, so a destructor
   // that comes back to this vector finds it whole.
-  bool RemoveAt(int32_t index) {
+  [[nodiscard]] bool RemoveAt(int32_t index) {
     if (index < 0 || index >= m_count) return false;
     alignas(T) unsigned char removed[sizeof(T)];
     memcpy(removed, static_cast<const void*>(m_items + index), sizeof(T));
@@ -65,7 +72,7 @@ class paFixedVector {
 
   // Puts `newValue` where the first element equal to `oldValue` was, the
   // other elements keeping their places. False when `oldValue` is absent.
-  bool ReplaceValue(const T& oldValue, const T& newValue) {
+  [[nodiscard]] bool ReplaceValue(const T& oldValue, const T& newValue) {
     for (int32_t i = 0; i < m_count; ++i) {
       if (m_items[i] == oldValue) {
         m_items[i] = newValue;

@@ -22,6 +22,40 @@
 //
 // A map that has to take one more entry and cannot (grow step 0, no room for
 // a larger table) stops the program.
+//
+// Callers speak to a map through its typed face (typed_map.h): Find,
+// FindOrAdd, Remove, RemoveEntry and ForEach over the map's entry type, the
+// key written by the map and no slot numbers or casts in sight. The faces:
+//
+//   map (header)                      key            entry              storage            use it for
+//   paTypedMap<paIntHashMap, E>       int32_t        E (key first)      840 B inline,      small int-keyed tables that
+//     (int_hash_map.h)                                                  then heap          must not touch the heap
+//   paFixedIntHashMap<E, N>           int32_t        E                  inline, N entries  bounded int-keyed sets
+//     (fixed_int_hash_map.h)                                            (stops when full)  (blend weights, records)
+//   paTypedMap<paDict, E> (dict.h)    int32_t        E                  heap               int-keyed tables that grow
+//   paTypedMap<paDict64, E>           uint64_t       E                  heap               64-bit ids and pointers
+//     (dict64.h)
+//   paFixedDict64 (dict64.h)          uint64_t       paFixedDict64Entry inline, 64         up to 64 words by 64-bit key
+//   paRefDict64 (ref_dict64.h)        paIdPair       paRefDict64Entry   heap               Lua-shared objects by id
+//                                                                                          pair (Set/Find/Remove hold
+//                                                                                          and release the object)
+//   paTypedMap<paByteDict, E>         uint8_t        E                  heap               byte-keyed tables
+//     (byte_dict.h)
+//   paTypedMap<paShortDict, E>        uint16_t       E                  heap               16-bit ids (type ids)
+//     (short_dict.h)
+//   paWideKeyDict (wide_key_dict.h)   paWideKey      paWideKeyEntry     heap               20-byte composite keys
+//   paTypedMap<paNameHashMap, E>      paString       E (paString key)   heap               registries by interned name
+//     (name_hash_map.h)
+//   paFixedNameHashMap<E, N>          paString       E                  inline, N entries  bounded name registries
+//     (fixed_name_hash_map.h)                                           (stops when full)  (job names)
+//   paStringDict (string_dict.h)      paString       paStringPair       heap               name -> string, both held
+//   paTypedMap<paHashMap<T, S>, E>    T::Key         E                  S                  one-off key kinds (live
+//                                                                                          objects, vtables, records)
+//
+// The untyped maps (FindOrInsert, slot numbers, GetSlot) stay for the map
+// code itself, for tests that pin slot positions and for the script
+// containers' binder (luabind/types/lua_containers.h), whose plain maps are
+// made by native code and read with the value type of each registration.
 
 // Slots a table needs for `entries` entries.
 constexpr int64_t paHashSlotCount(int64_t entries) {
@@ -33,6 +67,8 @@ template <typename KeyTraits, typename Storage>
 class paHashMap : public Storage {
  public:
   using Key = typename KeyTraits::Key;
+  // What lookups take: the stored key itself (name maps take a paString).
+  using KeyHandle = Key;
 
   static constexpr int32_t kFixed = 0;
   static constexpr int32_t kDouble = -1;
@@ -68,7 +104,7 @@ class paHashMap : public Storage {
   // table of paHashSlotCount(n) slots. False when no table can be had or when
   // `n` is below the count (the entries would not fit); the map is then as it
   // was.
-  bool Reserve(int32_t n) {
+  [[nodiscard]] bool Reserve(int32_t n) {
     if (n < m_count) return false;
     if (n <= 0) {
       m_maxCount = n;
@@ -109,7 +145,7 @@ class paHashMap : public Storage {
   // The slot of `key` (found = true), or a free slot now counted for it
   // (found = false) into which the caller writes the key and the value.
   // Grows the table when the map is at its entry limit.
-  int32_t FindOrInsert(const Key& key, bool& found) {
+  [[nodiscard]] int32_t FindOrInsert(const Key& key, bool& found) {
     int32_t slot = Probe(key, found);
     if (found) return slot;
     if (m_count >= m_maxCount || slot < 0) {
@@ -163,6 +199,9 @@ class paHashMap : public Storage {
   bool IsEmptySlot(int32_t slot) const { return IsEmptyKey(ReadKey(this->GetTable() + SlotOffset(slot))); }
   Key GetKey(int32_t slot) const { return ReadKey(this->GetTable() + SlotOffset(slot)); }
   void SetKey(int32_t slot, const Key& key) { WriteKey(this->GetTable() + SlotOffset(slot), key); }
+  // Writes the key of the free slot FindOrInsert answered (name maps also
+  // take a reference on it).
+  void StoreKey(int32_t slot, const Key& key) { SetKey(slot, key); }
 
   // The whole slot as one record of the map's entry type.
   template <typename Entry>

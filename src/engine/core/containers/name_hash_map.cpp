@@ -5,7 +5,7 @@ void paNameHashMap::InitFromBytePairs(const paNameByteEntry* pairs, int32_t coun
   if (!pairs || count <= 0) return;
   // One reservation for all of them; a failure leaves the insertions to grow
   // the table (or stop the program) as usual.
-  Reserve(count);
+  (void)Reserve(count);
   for (int32_t i = 0; i < count; ++i) {
     bool found = false;
     const int32_t slot = FindOrInsert(pairs[i].key, found);

@@ -28,7 +28,7 @@ class paNameHashMap : public paNameKeyedMap<paHeapHashTable> {
   // from a static initialiser; being constant-initialised, it is in place
   // before any initialiser runs.
   constexpr explicit paNameHashMap(int32_t slotSize = kDefaultSlotSize, int32_t growStep = kDouble)
-      : paNameKeyedMap(growStep, slotSize) {}
+      : paNameKeyedMap(slotSize, growStep) {}
   // Releases every key and frees the table.
   ~paNameHashMap() { Destroy(); }
 

@@ -37,15 +37,17 @@ class paNameKeyedMap : public paHashMap<paNameKeyTraits, Storage> {
   using Base = paHashMap<paNameKeyTraits, Storage>;
 
  public:
+  using KeyHandle = paString;
+
   // Null empty key: a free slot holds the null handle, so the interned ""
   // is an ordinary key.
-  constexpr paNameKeyedMap(int32_t growStep, int32_t slotSize) : Base(nullptr, growStep, slotSize) {}
+  constexpr paNameKeyedMap(int32_t slotSize, int32_t growStep) : Base(nullptr, growStep, slotSize) {}
 
   // The slot of `key` (found = true), or a free, counted slot with a null
   // key (found = false) in which the caller stores the key (StoreKey) and
   // the value. The null handle marks free slots and cannot be stored: asking
   // to insert it stops the program.
-  int32_t FindOrInsert(const paString& key, bool& found) {
+  [[nodiscard]] int32_t FindOrInsert(const paString& key, bool& found) {
     if (key.IsNull()) paFatalStop();
     return Base::FindOrInsert(key.GetRecord(), found);
   }

@@ -10,29 +10,24 @@ uint32_t paIdPairKeyTraits::Hash(const paIdPair& key) {
 }
 
 void paRefDict64::Set(paIdPair key, paLuaInstanceRef* object, void* data, void* data2) {
-  bool found = false;
-  const int32_t slot = m_map.FindOrInsert(key, found);
-  paRefDict64Entry* entry = m_map.GetSlot<paRefDict64Entry>(slot);
-  if (found) {
-    entry->object = paLuaInstanceHandle(object);
-  } else {
-    entry->key = key;
+  bool added = false;
+  paRefDict64Entry* entry = m_map.FindOrAdd(key, added);
+  if (added) {
     ::new (static_cast<void*>(&entry->object)) paLuaInstanceHandle(object);
+  } else {
+    entry->object = paLuaInstanceHandle(object);
   }
   entry->data = data;
   entry->data2 = data2;
 }
 
 void paRefDict64::Remove(paIdPair key) {
-  const int32_t slot = m_map.Find(key);
-  if (slot == m_map.GetCapacity()) return;
+  paRefDict64Entry* entry = m_map.Find(key);
+  if (!entry) return;
   // The slot leaves the table before its object goes: a Destroy that comes
   // back to this map finds it whole.
-  paLuaInstanceHandle object(std::move(m_map.GetSlot<paRefDict64Entry>(slot)->object));
-  m_map.RemoveAt(slot);
+  paLuaInstanceHandle object(std::move(entry->object));
+  m_map.RemoveEntry(entry);
 }
 
-paRefDict64Entry* paRefDict64::Find(paIdPair key) {
-  const int32_t slot = m_map.Find(key);
-  return slot == m_map.GetCapacity() ? nullptr : m_map.GetSlot<paRefDict64Entry>(slot);
-}
+paRefDict64Entry* paRefDict64::Find(paIdPair key) { return m_map.Find(key); }

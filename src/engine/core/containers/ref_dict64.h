@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/hash_map.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/core/runtime/lua_instance_handle.h"
 
 // A key of two 32-bit identifiers. It hashes as the 64-bit value
@@ -36,9 +37,9 @@ class paRefDict64 {
  public:
   static constexpr paIdPair kEmptyKey{-1, -1};
 
-  using Map = paHashMap<paIdPairKeyTraits, paHeapHashTable>;
+  using Map = paTypedMap<paHashMap<paIdPairKeyTraits, paHeapHashTable>, paRefDict64Entry>;
 
-  paRefDict64() : m_map(kEmptyKey, Map::kDouble, static_cast<int32_t>(sizeof(paRefDict64Entry))) {}
+  paRefDict64() : m_map(kEmptyKey, Map::kDouble) {}
   // The table is given back; the entries' objects are not touched, since at
   // the end of a run the Lua state may already be gone.
   ~paRefDict64() = default;

@@ -4,7 +4,7 @@
 #include <new>
 
 void paStringDict::Clear() {
-  for (Iterator it = Iterate(); it.Next();) std::destroy_at(&GetPair(it.GetSlot())->value);
+  ForEach([](paStringPair& pair) { std::destroy_at(&pair.value); });
   paNameHashMap::Clear();
 }
 
@@ -13,16 +13,14 @@ void paStringDict::InitFromList(const paStringPair* pairs, int32_t count) {
   if (!pairs || count <= 0) return;
   // One reservation for all of them; a failure leaves the insertions to grow
   // the table (or stop the program) as usual.
-  Reserve(count);
+  (void)Reserve(count);
   for (int32_t i = 0; i < count; ++i) {
-    bool found = false;
-    const int32_t slot = FindOrInsert(pairs[i].key, found);
-    paStringPair* pair = GetPair(slot);
-    if (found) {
-      pair->value = pairs[i].value;
-    } else {
-      StoreKey(slot, pairs[i].key);
+    bool added = false;
+    paStringPair* pair = FindOrAdd(pairs[i].key, added);
+    if (added) {
       ::new (static_cast<void*>(&pair->value)) paString(pairs[i].value);
+    } else {
+      pair->value = pairs[i].value;
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/name_hash_map.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/core/text/string.h"
 
 // A slot of a string dictionary, and the pairs one is filled from.
@@ -15,9 +16,9 @@ static_assert(sizeof(paStringPair) == 16, "16-byte slots");
 
 // A name-keyed map whose values are strings too. It holds a reference on
 // every key and every value, and gives both back when cleared or destroyed.
-class paStringDict : public paNameHashMap {
+class paStringDict : public paTypedMap<paNameHashMap, paStringPair> {
  public:
-  constexpr paStringDict() : paNameHashMap(static_cast<int32_t>(sizeof(paStringPair))) {}
+  constexpr paStringDict() = default;
   ~paStringDict() { Clear(); }
 
   // Releases every value string, then every key; the table stays.
@@ -26,6 +27,4 @@ class paStringDict : public paNameHashMap {
   // Empties the dictionary and fills it from `count` pairs in order: a later
   // pair overrides an earlier one with the same key.
   void InitFromList(const paStringPair* pairs, int32_t count);
-
-  paStringPair* GetPair(int32_t slot) { return GetSlot<paStringPair>(slot); }
 };

@@ -7,6 +7,7 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/core/fatal_error.h"
 #include "engine/core/malloc/heap.h"
 
 // A growable array whose storage is one block of the "Global" heap. Elements
@@ -26,8 +27,10 @@ class paVector {
   static constexpr int32_t kDouble = -1;
 
   constexpr paVector() = default;
+  // A refused reservation leaves the vector empty, not broken: the first
+  // insertions grow it (or answer false) as usual.
   explicit paVector(int32_t capacity) {
-    if (capacity > 0) Reserve(capacity);
+    if (capacity > 0) (void)Reserve(capacity);
   }
   paVector(const paVector& other) : m_growStep(other.m_growStep) { CopyFrom(other); }
   paVector& operator=(const paVector& other) { return Assign(other); }
@@ -36,7 +39,7 @@ class paVector {
   // Replaces the storage by one of `n` slots. False when the heap refuses or
   // when `n` is below the count (that would drop live elements); the vector is
   // then unchanged.
-  bool Reserve(int32_t n) {
+  [[nodiscard]] bool Reserve(int32_t n) {
     if (n < m_count) return false;
     if (n <= 0) return true;
     void* block = paAllocAligned(static_cast<size_t>(n) * sizeof(T), kAlignment);
@@ -53,7 +56,7 @@ class paVector {
   // Opens a raw slot at `index` (0 to count), growing when full. Null, with
   // the vector unchanged, for an index outside that range or when no slot can
   // be had.
-  T* InsertAt(int32_t index) {
+  [[nodiscard]] T* InsertAt(int32_t index) {
     if (index < 0 || index > m_count) return nullptr;
     if (m_count >= m_capacity && !Grow()) return nullptr;
     if (index < m_count) {
@@ -66,7 +69,7 @@ class paVector {
 
   // Stores a copy of `value` at `index`; false when no slot can be had. The
   // value may be an element of this vector.
-  bool InsertValueAt(const T& value, int32_t index) {
+  [[nodiscard]] bool InsertValueAt(const T& value, int32_t index) {
     const int32_t source = IndexOf(&value);
     T* slot = InsertAt(index);
     if (!slot) return false;
@@ -75,13 +78,19 @@ class paVector {
     return true;
   }
 
-  bool PushBack(const T& value) { return InsertValueAt(value, m_count); }
+  [[nodiscard]] bool PushBack(const T& value) { return InsertValueAt(value, m_count); }
+  // PushBack for callers that cannot go on without the element (a growing
+  // vector whose heap refuses, or a fixed one the caller sized to fit):
+  // stops the program instead of answering false.
+  void PushBackOrStop(const T& value) {
+    if (!PushBack(value)) paFatalStop();
+  }
 
   // Grows with value-initialised elements (null pointers) or drops the tail
   // without destroying it, which is why only element types without a
   // destructor may be resized. False for a negative size or when the heap
   // refuses; the vector is then unchanged.
-  bool Resize(int32_t n)
+  [[nodiscard]] bool Resize(int32_t n)
     requires std::is_trivially_destructible_v<T>
   {
     if (n < 0) return false;
@@ -146,8 +155,11 @@ class paVector {
     return Reserve(static_cast<int32_t>(next));
   }
 
+  // A refused reservation is not final: the insertions below grow the
+  // storage step by step, and an element that gets no slot is left out, as
+  // the copy constructor has no way to answer.
   void CopyFrom(const paVector& other) {
-    if (m_capacity < other.m_capacity) Reserve(other.m_capacity);
+    if (m_capacity < other.m_capacity) (void)Reserve(other.m_capacity);
     for (const T& element : other) {
       T* slot = InsertAt(m_count);
       if (slot) ::new (static_cast<void*>(slot)) T(element);

@@ -33,10 +33,7 @@ void paWideKeyDict::AssignFromBlocks(const paWideKeyBlock* first) {
     const uint64_t* values = block->GetValues();
     for (int32_t i = 0; i < block->count; ++i) {
       const paWideKey key = block->GetKey(i);
-      bool found = false;
-      paWideKeyEntry* entry = GetSlot<paWideKeyEntry>(FindOrInsert(key, found));
-      if (!found) entry->key = key;
-      entry->value = {true, values[i]};
+      FindOrAdd(key)->value = {true, values[i]};
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/hash_map.h"
+#include "engine/core/containers/typed_map.h"
 
 // A 20-byte composite key: two words, a 64-bit word, a word. The four bytes
 // after it are padding and take no part in hashing or comparison.
@@ -49,16 +50,14 @@ struct paWideKeyBlock {
   paWideKey GetKey(int32_t index) const;
 };
 
-// A map with 20-byte keys whose table is a block of the "Global" heap.
+// A map with 20-byte keys whose table is a block of the "Global" heap, of
+// 40-byte paWideKeyEntry slots.
 // Record: slots, emptyKey (the key record), capacity, maxCount, count,
 // growStep, slotSize.
-class paWideKeyDict : public paHashMap<paWideKeyTraits, paHeapHashTable> {
+class paWideKeyDict : public paTypedMap<paHashMap<paWideKeyTraits, paHeapHashTable>, paWideKeyEntry> {
  public:
-  using paHashMap::paHashMap;
-
-  // A map of 40-byte entries with the given empty key and grow step.
-  paWideKeyDict(const paWideKey& emptyKey, int32_t growStep)
-      : paHashMap(emptyKey, growStep, static_cast<int32_t>(sizeof(paWideKeyEntry))) {}
+  // A map with the given empty key and grow step.
+  paWideKeyDict(const paWideKey& emptyKey, int32_t growStep) : paTypedMap(emptyKey, growStep) {}
 
   static uint32_t HashKey(const paWideKey& key) { return paWideKeyTraits::Hash(key); }
 

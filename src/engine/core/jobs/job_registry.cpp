@@ -18,23 +18,19 @@ void paJobRegistry::Build() {
     const paJobDescriptor* descriptor = g_paJobList.descriptors[i];
     const char* text = descriptor->name ? descriptor->name : "";
     paString name = paString::AdoptRecord(paStringHeap::Get().Intern(text, strlen(text), /*permanent=*/true));
-    bool found = false;
-    const int32_t slot = g_registry.FindOrInsert(name, found);
-    paJobRegistryEntry* entry = g_registry.GetEntry(slot);
-    if (!found) g_registry.StoreKey(slot, name);
-    entry->descriptor = descriptor;
+    g_registry.FindOrAdd(name)->descriptor = descriptor;
   }
 }
 
 const paJobDescriptor* paJobRegistry::Find(const char* name) {
   if (!name) return nullptr;
-  const int32_t slot = g_registry.FindByView(paStringView(name));
-  return slot < g_registry.GetCapacity() ? g_registry.GetEntry(slot)->descriptor : nullptr;
+  const paJobRegistryEntry* entry = g_registry.FindByView(paStringView(name));
+  return entry ? entry->descriptor : nullptr;
 }
 
 const paJobDescriptor* paJobRegistry::Find(const paString& name) {
-  const int32_t slot = g_registry.Find(name);
-  return slot < g_registry.GetCapacity() ? g_registry.GetEntry(slot)->descriptor : nullptr;
+  const paJobRegistryEntry* entry = g_registry.Find(name);
+  return entry ? entry->descriptor : nullptr;
 }
 
 bool paJobRegistry::Reserve(int32_t count) { return count <= kMaxNames && g_registry.Reserve(count); }

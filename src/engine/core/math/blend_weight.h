@@ -12,12 +12,9 @@ struct paBlendWeight {
 static_assert(sizeof(paBlendWeight) == 8);
 
 // Sets (not adds) the weight of `vertex`, entering the vertex when the map
-// lacks it. A fixed map that has no room left stops the program.
+// lacks it. A fixed map that has no room left stops the program. WeightMap is
+// a typed map of paBlendWeight entries.
 template <typename WeightMap>
 void paSetBlendWeight(WeightMap& weights, int32_t vertex, float weight) {
-  bool found = false;
-  const int32_t slot = weights.FindOrInsert(vertex, found);
-  paBlendWeight* entry = weights.template GetSlot<paBlendWeight>(slot);
-  entry->m_vertex = vertex;
-  entry->m_weight = weight;
+  weights.FindOrAdd(vertex)->m_weight = weight;
 }

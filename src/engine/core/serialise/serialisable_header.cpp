@@ -13,9 +13,9 @@ uint32_t paSerialisableSchema::GetHeaderSize() const {
     if (const paSerialisableType* type = GetOwnType(id)) size += type->GetLayoutSize();
   }
   if (m_flags & kFlagTypeNames) {
-    for (paShortDict::Iterator it = m_typeNames.Iterate(); it.Next();) {
-      size += kTypeNameHeadBytes + static_cast<uint32_t>(it.Get<TypeNameEntry>()->m_name.GetLength());
-    }
+    m_typeNames.ForEach([&size](const TypeNameEntry& entry) {
+      size += kTypeNameHeadBytes + static_cast<uint32_t>(entry.m_name.GetLength());
+    });
   }
   return static_cast<uint32_t>(size);
 }
@@ -27,11 +27,10 @@ uint32_t paSerialisableSchema::WriteHeader(paDataBuffer& blob, uint32_t position
   out.U8(kVersion);
   out.U8(m_flags);
   out.U16(typeCount);
-  for (paDict::Iterator it = m_ownHashes.Iterate(); it.Next();) {
-    const TypeHashEntry* entry = it.Get<TypeHashEntry>();
-    out.U32(entry->m_nameHash);
-    out.U16(entry->m_id);
-  }
+  m_ownHashes.ForEach([&out](const TypeHashEntry& entry) {
+    out.U32(entry.m_nameHash);
+    out.U16(entry.m_id);
+  });
   for (int32_t id = 0; id < typeCount && out.IsOk(); ++id) {
     const paSerialisableType* type = GetOwnType(id);
     if (!type) continue;
@@ -41,12 +40,13 @@ uint32_t paSerialisableSchema::WriteHeader(paDataBuffer& blob, uint32_t position
     if (written != type->GetLayoutSize()) out.Stop();
   }
   if (m_flags & kFlagTypeNames) {
-    for (paShortDict::Iterator it = m_typeNames.Iterate(); it.Next() && out.IsOk();) {
-      const TypeNameEntry* entry = it.Get<TypeNameEntry>();
-      out.U16(entry->m_id);
-      out.U32(static_cast<uint32_t>(entry->m_name.GetLength()));
-      out.Bytes(entry->m_name.GetText(), static_cast<uint32_t>(entry->m_name.GetLength()));
-    }
+    m_typeNames.ForEach([&out](const TypeNameEntry& entry) {
+      if (!out.IsOk()) return false;
+      out.U16(entry.m_id);
+      out.U32(static_cast<uint32_t>(entry.m_name.GetLength()));
+      out.Bytes(entry.m_name.GetText(), static_cast<uint32_t>(entry.m_name.GetLength()));
+      return true;
+    });
   }
   return static_cast<uint32_t>(out.GetWritten());
 }

@@ -27,16 +27,14 @@ uint32_t FnvHash(paStringView name) { return paFnvHashBytes(name.GetText(), name
 }  // namespace
 
 paSerialisableSchema::paSerialisableSchema()
-    : m_typeNames(kTypeNameEmptyKey, paShortDict::kDouble, static_cast<int32_t>(sizeof(TypeNameEntry))),
-      m_ownHashes(-1, paDict::kDouble, static_cast<int32_t>(sizeof(TypeHashEntry))),
-      m_builtInHashes(-1, paDict::kDouble, static_cast<int32_t>(sizeof(TypeHashEntry))) {
+    : m_typeNames(kTypeNameEmptyKey, paShortDict::kDouble),
+      m_ownHashes(-1, paDict::kDouble),
+      m_builtInHashes(-1, paDict::kDouble) {
   RegisterBuiltInTypes();
 }
 
 paSerialisableSchema::~paSerialisableSchema() {
-  for (paShortDict::Iterator it = m_typeNames.Iterate(); it.Next();) {
-    std::destroy_at(&it.Get<TypeNameEntry>()->m_name);
-  }
+  m_typeNames.ForEach([](TypeNameEntry& entry) { std::destroy_at(&entry.m_name); });
   for (paSerialisableType* type : m_ownTypes) DestroyType(type);
   for (paSerialisableType* type : m_builtInTypes) DestroyType(type);
 }
@@ -50,7 +48,7 @@ void paSerialisableSchema::RegisterBuiltInTypes() {
     // The one raw field spans the whole value.
     type->AddField(*this, paFnvHashString(builtIn.m_name), paSerialisableField::kRawTypeId,
                    static_cast<uint16_t>(builtIn.m_size), builtIn.m_name);
-    m_builtInTypes.PushBack(type);
+    m_builtInTypes.PushBackOrStop(type);
   }
 }
 
@@ -58,16 +56,15 @@ paSerialisableType* paSerialisableSchema::AddType(uint32_t nameHash) {
   const uint16_t id = static_cast<uint16_t>(m_ownHashes.GetCount());
   EnterHash(m_ownHashes, nameHash, id);
   paSerialisableType* type = CreateType(id, m_native);
-  if (!m_ownTypes.PushBack(type)) paFatalStop();
+  m_ownTypes.PushBackOrStop(type);
   return type;
 }
 
 void paSerialisableSchema::SetTypeName(uint16_t id, paString& name) { StoreTypeName(id, name); }
 
 paString paSerialisableSchema::GetTypeName(uint16_t id) const {
-  const int32_t slot = m_typeNames.Find(id);
-  if (slot == m_typeNames.GetCapacity()) return paString(nullptr);
-  return const_cast<paShortDict&>(m_typeNames).GetSlot<TypeNameEntry>(slot)->m_name;
+  const TypeNameEntry* entry = m_typeNames.Find(id);
+  return entry ? entry->m_name : paString(nullptr);
 }
 
 void paSerialisableSchema::StoreTypeName(uint16_t id, paString& name) {
@@ -76,16 +73,10 @@ void paSerialisableSchema::StoreTypeName(uint16_t id, paString& name) {
     name.Reset();
     return;
   }
-  bool found = false;
-  const int32_t slot = m_typeNames.FindOrInsert(id, found);
-  TypeNameEntry* entry = m_typeNames.GetSlot<TypeNameEntry>(slot);
-  if (found) {
-    entry->m_name.MoveAssign(name);
-  } else {
-    entry->m_id = id;
-    ::new (static_cast<void*>(&entry->m_name)) paString(nullptr);
-    entry->m_name.MoveAssign(name);
-  }
+  bool added = false;
+  TypeNameEntry* entry = m_typeNames.FindOrAdd(id, added);
+  if (added) ::new (static_cast<void*>(&entry->m_name)) paString(nullptr);
+  entry->m_name.MoveAssign(name);
 }
 
 paSerialisableType* paSerialisableSchema::FindType(paStringView name) const {
@@ -116,18 +107,15 @@ uint32_t paSerialisableSchema::GetLargestTypeSize() const {
   return largest;
 }
 
-int32_t paSerialisableSchema::FindId(const paDict& hashes, uint32_t nameHash) {
-  const int32_t slot = hashes.Find(static_cast<int32_t>(nameHash));
-  if (slot == hashes.GetCapacity()) return -1;
-  return const_cast<paDict&>(hashes).GetSlot<TypeHashEntry>(slot)->m_id;
+int32_t paSerialisableSchema::FindId(const TypeHashMap& hashes, uint32_t nameHash) {
+  const TypeHashEntry* entry = hashes.Find(static_cast<int32_t>(nameHash));
+  return entry ? entry->m_id : -1;
 }
 
-void paSerialisableSchema::EnterHash(paDict& hashes, uint32_t nameHash, uint16_t id) {
+void paSerialisableSchema::EnterHash(TypeHashMap& hashes, uint32_t nameHash, uint16_t id) {
   // The hash marking free slots cannot be a key; a blob naming it is ignored.
   if (static_cast<int32_t>(nameHash) == hashes.GetEmptyKey()) return;
-  bool found = false;
-  const int32_t slot = hashes.FindOrInsert(static_cast<int32_t>(nameHash), found);
-  *hashes.GetSlot<TypeHashEntry>(slot) = {nameHash, id};
+  hashes.FindOrAdd(static_cast<int32_t>(nameHash))->m_id = id;
 }
 
 paSerialisableType* paSerialisableSchema::OwnTypeByHash(uint32_t nameHash) const {

@@ -5,6 +5,7 @@
 #include "engine/core/containers/dict.h"
 #include "engine/core/serialise/serialisable_type.h"
 #include "engine/core/containers/short_dict.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/core/text/string.h"
 #include "engine/core/containers/vector.h"
 
@@ -95,9 +96,12 @@ class paSerialisableSchema {
     uint16_t m_id;
     paString m_name;
   };
+  // Type ids by name hash (-1 marks free slots); type names by id.
+  using TypeHashMap = paTypedMap<paDict, TypeHashEntry>;
+  using TypeNameMap = paTypedMap<paShortDict, TypeNameEntry>;
 
-  static int32_t FindId(const paDict& hashes, uint32_t nameHash);
-  static void EnterHash(paDict& hashes, uint32_t nameHash, uint16_t id);
+  static int32_t FindId(const TypeHashMap& hashes, uint32_t nameHash);
+  static void EnterHash(TypeHashMap& hashes, uint32_t nameHash, uint16_t id);
   static paSerialisableType* CreateType(uint16_t id, bool native);
   static void DestroyType(paSerialisableType* type);
   paSerialisableType* OwnTypeByHash(uint32_t nameHash) const;
@@ -105,10 +109,10 @@ class paSerialisableSchema {
   void StoreTypeName(uint16_t id, paString& name);
   void ReadTypeNames(paBlobCursor& cursor, uint16_t count);
 
-  paShortDict m_typeNames;
-  paDict m_ownHashes;
+  TypeNameMap m_typeNames;
+  TypeHashMap m_ownHashes;
   paVector<paSerialisableType*> m_ownTypes;
-  paDict m_builtInHashes;
+  TypeHashMap m_builtInHashes;
   paVector<paSerialisableType*> m_builtInTypes;
   uint8_t m_flags = 0;
   bool m_native = false;

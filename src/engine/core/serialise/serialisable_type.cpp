@@ -16,7 +16,7 @@ constexpr const char* kTimeValueTypeName = "paTimeValue";
 }  // namespace
 
 paSerialisableType::paSerialisableType(uint16_t id, bool native)
-    : m_fields(-1, paDict::kDouble, static_cast<int32_t>(sizeof(paSerialisableFieldEntry))),
+    : m_fields(-1, paDict::kDouble),
       m_id(id),
       m_native(native) {}
 
@@ -26,11 +26,9 @@ paSerialisableFieldEntry* paSerialisableType::EnterField(uint32_t nameHash) {
   // The hash that marks free slots cannot be a key: such a field is never
   // found, as if it were missing.
   if (static_cast<int32_t>(nameHash) == m_fields.GetEmptyKey()) return nullptr;
-  bool found = false;
-  const int32_t slot = m_fields.FindOrInsert(static_cast<int32_t>(nameHash), found);
-  paSerialisableFieldEntry* entry = m_fields.GetSlot<paSerialisableFieldEntry>(slot);
-  if (!found) {
-    entry->m_nameHash = nameHash;
+  bool added = false;
+  paSerialisableFieldEntry* entry = m_fields.FindOrAdd(static_cast<int32_t>(nameHash), added);
+  if (added) {
     ::new (static_cast<void*>(&entry->m_name)) paString();
     entry->m_field = {0, 0, 0};
   }
@@ -55,11 +53,9 @@ void paSerialisableType::AddField(const paSerialisableSchema& schema, uint32_t n
 }
 
 const paSerialisableField* paSerialisableType::FindField(paStringView name) const {
-  paDict& fields = const_cast<paDict&>(m_fields);
-  int32_t slot = fields.Find(static_cast<int32_t>(FnvHash(name)));
-  if (slot == fields.GetCapacity()) slot = fields.Find(static_cast<int32_t>(name.GetHash()));
-  if (slot == fields.GetCapacity()) return nullptr;
-  return &fields.GetSlot<paSerialisableFieldEntry>(slot)->m_field;
+  const paSerialisableFieldEntry* entry = m_fields.Find(static_cast<int32_t>(FnvHash(name)));
+  if (!entry) entry = m_fields.Find(static_cast<int32_t>(name.GetHash()));
+  return entry ? &entry->m_field : nullptr;
 }
 
 void paSerialisableType::Clear() { m_fields.ReleaseStringValues(); }
@@ -114,13 +110,14 @@ uint32_t paSerialisableType::WriteLayout(paDataBuffer& blob, uint32_t position) 
   paBlobWriteCursor out(blob, position);
   out.U16(static_cast<uint16_t>(m_fields.GetCount()));
   out.U32(m_size);
-  for (paDict::Iterator it = m_fields.Iterate(); it.Next() && out.IsOk();) {
-    const paSerialisableFieldEntry* entry = it.Get<paSerialisableFieldEntry>();
-    out.U32(entry->m_nameHash);
-    out.U32(entry->m_field.m_offset);
-    out.U16(entry->m_field.m_typeId);
-    out.U16(entry->m_field.m_count);
-  }
+  m_fields.ForEach([&out](const paSerialisableFieldEntry& entry) {
+    if (!out.IsOk()) return false;
+    out.U32(entry.m_nameHash);
+    out.U32(entry.m_field.m_offset);
+    out.U16(entry.m_field.m_typeId);
+    out.U16(entry.m_field.m_count);
+    return true;
+  });
   return static_cast<uint32_t>(out.GetWritten());
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/dict.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/core/serialise/serialisable_field.h"
 #include "engine/core/text/string.h"
 
@@ -38,6 +39,9 @@ struct paSerialisableDecalIdOrIcon {
 // missing.
 class paSerialisableType {
  public:
+  // Fields by the FNV-1a hash of their name; -1 marks free slots.
+  using FieldMap = paTypedMap<paDict, paSerialisableFieldEntry>;
+
   static constexpr int32_t kFieldEntryBytes = 12;
   static constexpr int32_t kLayoutHeadBytes = 6;
 
@@ -215,7 +219,7 @@ class paSerialisableType {
   uint16_t GetId() const { return m_id; }
   bool IsNative() const { return m_native; }
   int32_t GetFieldCount() const { return m_fields.GetCount(); }
-  const paDict& GetFields() const { return m_fields; }
+  const FieldMap& GetFields() const { return m_fields; }
 
  private:
   // The field under `name` and its stored width, or null when it is missing
@@ -228,7 +232,7 @@ class paSerialisableType {
   uint64_t ReadLayoutInOrder(const paDataBuffer& blob, uint64_t position, bool native);
   void AddBuiltInField(paSerialisableSchema& schema, paStringView name, const char* typeName, uint16_t count);
 
-  paDict m_fields;
+  FieldMap m_fields;
   uint32_t m_size = 0;
   uint16_t m_id;
   bool m_native;

@@ -234,6 +234,11 @@ class paLuaVectorClass {
   }
 };
 
+// The dictionaries stay on the maps' slot-level API: a script container is a
+// plain paDict, paNameHashMap or paStringDict that native code may own and
+// hand over, so the binder reads its slots with the value type of the
+// registration rather than through a typed face the object was not made as.
+//
 // Dictionary traits. A traits type names the Container, its Key and Value
 // element types and the KeyHandle a key argument becomes, and supplies
 // Construct, Destroy, Clear, MakeKey (after every argument is read), Find,
@@ -290,7 +295,8 @@ struct paLuaNameDictTraits {
   static void Clear(Map* map) { map->Clear(); }
   static bool IsUsable(const Map&, const Key::Arg&) { return true; }
   static KeyHandle MakeKey(const Key::Arg& key) { return Key::Intern(key); }
-  static int32_t Find(const Map& map, const KeyHandle& key) { return map.Find(key); }
+  // The slot-level lookup of the untyped map (paStringDict's typed face hides it).
+  static int32_t Find(const Map& map, const KeyHandle& key) { return map.paNameHashMap::Find(key); }
   static int32_t FindOrInsert(Map& map, const KeyHandle& key, bool& found) { return map.FindOrInsert(key, found); }
   static void StoreKey(Map& map, int32_t slot, const KeyHandle& key) { map.StoreKey(slot, key); }
   static void PushKey(lua_State* state, Map& map, int32_t slot) { paLuaStringElement::Push(state, map.GetKeyString(slot)); }

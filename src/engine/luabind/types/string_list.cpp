@@ -7,18 +7,14 @@
 #include "engine/luabind/types/lua_containers.h"
 
 bool paStringList::Add(const paString& s) {
-  if (m_map.Find(s) != m_map.GetCapacity()) return true;
+  if (Contains(s)) return true;
   if (m_map.GetCount() >= m_map.GetMaxCount()) return false;
-  bool found = false;
-  const int32_t slot = m_map.FindOrInsert(s, found);
-  if (!found) m_map.StoreKey(slot, s);
-  m_map.GetSlot<paNameByteEntry>(slot)->value = 1;
+  m_map.FindOrAdd(s)->value = 1;
   return true;
 }
 
 void paStringList::Remove(const paString& s) {
-  const int32_t slot = m_map.Find(s);
-  if (slot != m_map.GetCapacity()) m_map.RemoveAt(slot);
+  m_map.Remove(s);
 }
 
 namespace {
@@ -99,13 +95,12 @@ int RemoveFunction(lua_State* state) {
 
 int DebugDictFunction(lua_State* state) {
   paStringList* list = Self(state);
-  const paNameHashMap& map = list->GetMap();
   lua_createtable(state, list->GetCount(), 0);
   int position = 0;
-  for (paNameHashMap::Iterator it = map.Iterate(); it.Next();) {
-    paLuaStringElement::Push(state, const_cast<paNameHashMap&>(map).GetKeyString(it.GetSlot()));
+  list->GetMap().ForEach([state, &position](const paNameByteEntry& entry) {
+    paLuaStringElement::Push(state, entry.key);
     lua_rawseti(state, -2, ++position);
-  }
+  });
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/name_hash_map.h"
+#include "engine/core/containers/typed_map.h"
 #include "engine/luabind/lua_class_record.h"
 
 struct lua_State;
@@ -15,7 +16,9 @@ struct lua_State;
 // error instead of overrunning the table.
 class paStringList {
  public:
-  paStringList() : m_map(static_cast<int32_t>(sizeof(paNameByteEntry)), paNameHashMap::kFixed) {}
+  using Map = paTypedMap<paNameHashMap, paNameByteEntry>;
+
+  paStringList() : m_map(Map::kFixed) {}
 
   // Sets the capacity to `n`: for n > 0 the members move into a table of
   // room for n. False when n is below the member count or no table can be
@@ -24,15 +27,15 @@ class paStringList {
   // False when `s` is new and the list is full.
   bool Add(const paString& s);
   void Remove(const paString& s);
-  bool Contains(const paString& s) const { return m_map.Find(s) != m_map.GetCapacity(); }
+  bool Contains(const paString& s) const { return m_map.Find(s) != nullptr; }
   void Clear() { m_map.Clear(); }
 
   int32_t GetCount() const { return m_map.GetCount(); }
   int32_t GetCapacity() const { return m_map.GetMaxCount(); }
-  const paNameHashMap& GetMap() const { return m_map; }
+  const Map& GetMap() const { return m_map; }
 
  private:
-  paNameHashMap m_map;
+  Map m_map;
 };
 
 namespace paLua {

@@ -53,13 +53,12 @@ TEST(Dict64, FixedFormHas85SlotsForItsEntries) {
   paFixedDict64 map;
   EXPECT_EQ(map.GetCapacity(), 85);
   EXPECT_EQ(map.GetMaxCount(), 64);
-  bool found = false;
-  const int32_t slot = map.FindOrInsert(0, found);
-  EXPECT_EQ(slot, 84);  // 0x9BE17165 % 85
-  map.SetKey(slot, 0);
-  EXPECT_EQ(map.Find(0), 84);
+  paFixedDict64Entry* entry = map.FindOrAdd(0);
+  EXPECT_EQ(map.SlotOf(entry), 84);  // 0x9BE17165 % 85
+  EXPECT_EQ(entry->key, 0u);
+  EXPECT_EQ(map.Find(0), entry);
   map.Clear();
-  EXPECT_EQ(map.Find(0), map.GetCapacity());
+  EXPECT_EQ(map.Find(0), nullptr);
 }
 
 TEST(ByteDict, AKeyIsItsOwnHash) {
@@ -122,21 +121,20 @@ TEST(WideKeyDict, AssignFromBlocksKeepsTheLaterValueOfARepeatedKey) {
   chain.Add({{c, 30}, {a, 11}});
 
   // What the map held before goes.
-  bool found = false;
-  map.GetSlot<paWideKeyEntry>(map.FindOrInsert(paWideKey{9, 9, 9, 9}, found))->key = paWideKey{9, 9, 9, 9};
+  map.FindOrAdd(paWideKey{9, 9, 9, 9})->value = {true, 99};
 
   map.AssignFromBlocks(first);
   EXPECT_EQ(map.GetCount(), 3);
-  EXPECT_EQ(map.Find(paWideKey{9, 9, 9, 9}), map.GetCapacity());
+  EXPECT_EQ(map.Find(paWideKey{9, 9, 9, 9}), nullptr);
   struct Expected {
     paWideKey key;
     uint64_t value;
   };
   for (const Expected& e : {Expected{a, 11}, Expected{b, 20}, Expected{c, 30}}) {
-    const paWideKeyValue* value = map.FindValue<paWideKeyValue>(e.key);
-    ASSERT_NE(value, nullptr) << e.value;
-    EXPECT_TRUE(value->present);
-    EXPECT_EQ(value->value, e.value);
+    const paWideKeyEntry* entry = map.Find(e.key);
+    ASSERT_NE(entry, nullptr) << e.value;
+    EXPECT_TRUE(entry->value.present);
+    EXPECT_EQ(entry->value.value, e.value);
   }
 
   const int32_t capacity = map.GetCapacity();

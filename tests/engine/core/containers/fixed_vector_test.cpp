@@ -32,7 +32,7 @@ TEST(FixedVector, InsertAtRefusesBadIndicesAndAFullVectorWithoutChange) {
   EXPECT_EQ(Contents(vector), (std::vector<int32_t>{1, 2, 3}));
 
   paFixedVector<int32_t, 3> partial;
-  partial.PushBack(7);
+  EXPECT_TRUE(partial.PushBack(7));
   for (int32_t index : {-1, 2}) EXPECT_EQ(partial.InsertAt(index), nullptr) << index;
   EXPECT_EQ(Contents(partial), (std::vector<int32_t>{7}));
 
@@ -43,7 +43,7 @@ TEST(FixedVector, InsertAtRefusesBadIndicesAndAFullVectorWithoutChange) {
 
 TEST(FixedVector, ReplaceValueKeepsTheOrder) {
   paFixedVector<int32_t, 8> vector;
-  for (int32_t value : {3, 7, 5, 7}) vector.PushBack(value);
+  for (int32_t value : {3, 7, 5, 7}) EXPECT_TRUE(vector.PushBack(value));
   EXPECT_TRUE(vector.ReplaceValue(7, 9));
   EXPECT_EQ(Contents(vector), (std::vector<int32_t>{3, 9, 5, 7}));
   EXPECT_FALSE(vector.ReplaceValue(42, 1));
@@ -53,7 +53,7 @@ TEST(FixedVector, ReplaceValueKeepsTheOrder) {
 TEST(FixedVector, SumWrapsLikeInt32) {
   paFixedVector<int32_t, 25> vector;
   EXPECT_EQ(vector.Sum(), 0);
-  for (int32_t value : {INT32_MAX, 1, 5}) vector.PushBack(value);
+  for (int32_t value : {INT32_MAX, 1, 5}) EXPECT_TRUE(vector.PushBack(value));
   EXPECT_EQ(vector.Sum(), INT32_MIN + 5);
 }
 
@@ -66,8 +66,8 @@ TEST(FixedVector, AssignCopiesEachElementWithItsOwnCopy) {
   Record* first = source.InsertAt(0);
   ::new (static_cast<void*>(first)) Record{};
   first->id = 11;
-  first->bytes.PushBack(0xAB);
-  first->bytes.PushBack(0xCD);
+  EXPECT_TRUE(first->bytes.PushBack(0xAB));
+  EXPECT_TRUE(first->bytes.PushBack(0xCD));
 
   paFixedVector<Record, 4> target;
   target = source;
@@ -81,10 +81,10 @@ TEST(FixedVector, RemovingAHolderLetsGoOfItsObject) {
   paCountingInstance kept;
   paCountingInstance removed;
   paFixedVector<paLuaInstanceHandle, 4> holders;
-  holders.PushBack(paLuaInstanceHandle(&kept));
-  holders.PushBack(paLuaInstanceHandle(&removed));
-  holders.PushBack(paLuaInstanceHandle(&kept));
-  holders.PushBack(paLuaInstanceHandle());
+  EXPECT_TRUE(holders.PushBack(paLuaInstanceHandle(&kept)));
+  EXPECT_TRUE(holders.PushBack(paLuaInstanceHandle(&removed)));
+  EXPECT_TRUE(holders.PushBack(paLuaInstanceHandle(&kept)));
+  EXPECT_TRUE(holders.PushBack(paLuaInstanceHandle()));
   EXPECT_EQ(kept.GetHolderCount(), 2);
 
   EXPECT_TRUE(holders.RemoveAt(1));
@@ -109,9 +109,9 @@ TEST(FixedVector, StringElementsAreReleasedWhenRemovedOrCleared) {
   const paString text = paString::FromCString("fixed vector element text");
   {
     paFixedVector<paString, 4> strings;
-    for (int i = 0; i < 3; ++i) strings.PushBack(text);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(strings.PushBack(text));
     EXPECT_EQ(text.GetReferenceCount(), 4);
-    strings.RemoveAt(0);
+    EXPECT_TRUE(strings.RemoveAt(0));
     EXPECT_EQ(text.GetReferenceCount(), 3);
     paFixedVector<paString, 4> copy(strings);
     EXPECT_EQ(text.GetReferenceCount(), 5);

@@ -333,9 +333,8 @@ TEST(FixedIntHashMap, HoldsItsTableAtItsStart) {
   EXPECT_EQ(map.GetCapacity(), 85);
   EXPECT_EQ(map.GetMaxCount(), 64);
   EXPECT_EQ(map.GetGrowStep(), 0);
-  bool found = false;
-  const int32_t slot = map.FindOrInsert(0, found);
-  EXPECT_EQ(reinterpret_cast<uint8_t*>(map.GetEntry(slot)), reinterpret_cast<uint8_t*>(&map) + slot * 8);
+  const IntEntry* entry = map.FindOrAdd(0);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(entry), reinterpret_cast<uint8_t*>(&map) + map.SlotOf(entry) * 8);
 
   // The largest instance: 87,381 slots of 8 bytes for 65,536 entries.
   EXPECT_EQ((paFixedIntHashMap<IntEntry, 65536>::kTableBytes), 699048);
@@ -344,9 +343,8 @@ TEST(FixedIntHashMap, HoldsItsTableAtItsStart) {
 TEST(FixedIntHashMap, FindsRecordsByKeyAndByLowerCaseName) {
   paFixedIntHashMap<RecordSlot, 8> map(0);
   const char* pelvis = "pelvis record";
-  bool found = false;
   const int32_t key = static_cast<int32_t>(paFnvHashStringLower("pelvis"));
-  *map.GetEntry(map.FindOrInsert(key, found)) = {key, pelvis};
+  map.FindOrAdd(key)->record = pelvis;
   EXPECT_EQ(map.FindRecord<const char>(key), pelvis);
   EXPECT_EQ(map.FindRecordByName<const char>("Pelvis"), pelvis);
   EXPECT_EQ(map.FindRecordByName<const char>("spine"), nullptr);
@@ -358,10 +356,10 @@ TEST(FixedIntHashMap, FindsRecordsByKeyAndByLowerCaseName) {
 
 TEST(FixedIntHashMapDeathTest, TakingAnEntryBeyondItsLimitStopsTheProgram) {
   Fixed64 map(-1);
-  bool found = false;
-  for (int32_t key = 0; key < 64; ++key) map.GetEntry(map.FindOrInsert(key, found))->key = key;
+  for (int32_t key = 0; key < 64; ++key) map.FindOrAdd(key)->value = key;
   // A key already present still answers.
-  EXPECT_EQ(map.FindOrInsert(5, found), map.Find(5));
-  EXPECT_TRUE(found);
-  EXPECT_DEATH(map.FindOrInsert(64, found), "");
+  bool added = true;
+  EXPECT_EQ(map.FindOrAdd(5, added), map.Find(5));
+  EXPECT_FALSE(added);
+  EXPECT_DEATH(map.FindOrAdd(64), "");
 }

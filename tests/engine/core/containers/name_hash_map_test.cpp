@@ -196,7 +196,7 @@ TEST(NameHashMap, ClearingFormsReleaseWhatTheyOwn) {
     map.StoreKey(slot, key);
     VectorEntry* entry = map.GetSlot<VectorEntry>(slot);
     ::new (static_cast<void*>(&entry->values)) paVector<paString>();
-    for (int i = 0; i < 3; ++i) entry->values.PushBack(element);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(entry->values.PushBack(element));
     EXPECT_EQ(element.GetReferenceCount(), 4);
     EXPECT_EQ(key.GetReferenceCount(), 2);
 
@@ -242,10 +242,11 @@ TEST(StringDict, InitFromListOverridesAndClearReleasesKeysAndValues) {
     dict.InitFromList(pairs, 3);
     EXPECT_EQ(dict.GetCount(), 2);
     EXPECT_EQ(dict.GetCapacity(), 4);  // reserved for the three pairs at once
-    const int32_t a = dict.FindByView(paStringView("dict-a"));
-    ASSERT_NE(a, dict.GetCapacity());
-    EXPECT_EQ(dict.GetPair(a)->value, pairs[2].value);
-    EXPECT_EQ(dict.GetPair(dict.Find(pairs[1].key))->value, pairs[1].value);
+    const paStringPair* a = dict.FindByView(paStringView("dict-a"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->value, pairs[2].value);
+    ASSERT_NE(dict.Find(pairs[1].key), nullptr);
+    EXPECT_EQ(dict.Find(pairs[1].key)->value, pairs[1].value);
     // The overridden value was let go; the stored ones are held once more.
     EXPECT_EQ(pairs[0].value.GetReferenceCount(), 1);
     EXPECT_EQ(pairs[2].value.GetReferenceCount(), 2);
@@ -254,7 +255,7 @@ TEST(StringDict, InitFromListOverridesAndClearReleasesKeysAndValues) {
     // Filling again starts over.
     dict.InitFromList(pairs + 1, 1);
     EXPECT_EQ(dict.GetCount(), 1);
-    EXPECT_EQ(dict.Find(pairs[0].key), dict.GetCapacity());
+    EXPECT_EQ(dict.Find(pairs[0].key), nullptr);
     EXPECT_EQ(pairs[2].value.GetReferenceCount(), 1);
     EXPECT_EQ(pairs[0].key.GetReferenceCount(), 2);
 
@@ -291,12 +292,10 @@ TEST(FixedNameHashMap, HoldsItsTableAtItsStartAndReleasesItsKeys) {
     EXPECT_EQ(map.GetMaxCount(), 64);
     EXPECT_EQ(map.GetGrowStep(), 0);
     EXPECT_EQ(map.GetSlotSize(), 16);
-    bool found = false;
-    const int32_t slot = map.FindOrInsert(key, found);
-    map.StoreKey(slot, key);
-    ::new (static_cast<void*>(&map.GetEntry(slot)->value)) paString(nullptr);
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(map.GetEntry(slot)), reinterpret_cast<uint8_t*>(&map) + slot * 16);
-    EXPECT_EQ(map.FindByView(paStringView("fixed key")), slot);
+    paStringPair* entry = map.FindOrAdd(key);
+    ::new (static_cast<void*>(&entry->value)) paString(nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(entry), reinterpret_cast<uint8_t*>(&map) + map.SlotOf(entry) * 16);
+    EXPECT_EQ(map.FindByView(paStringView("fixed key")), entry);
     EXPECT_EQ(key.GetReferenceCount(), 2);
   }
   EXPECT_EQ(key.GetReferenceCount(), 1);
@@ -313,20 +312,16 @@ TEST(FixedNameHashMap, GetOrAddIndexNumbersNamesInOrderOfFirstUse) {
 TEST(FixedNameHashMapDeathTest, TheSixtyFifthSwitchStopsTheProgram) {
   SwitchTable map;
   for (int32_t i = 0; i < 64; ++i) {
-    const paString name = Name("switch-", i);
-    bool found = false;
-    const int32_t slot = map.FindOrInsert(name, found);
-    map.StoreKey(slot, name);
-    ::new (static_cast<void*>(&map.GetEntry(slot)->value)) paString(nullptr);
+    ::new (static_cast<void*>(&map.FindOrAdd(Name("switch-", i))->value)) paString(nullptr);
   }
-  bool found = false;
-  EXPECT_EQ(map.FindOrInsert(Name("switch-", 5), found), map.Find(Name("switch-", 5)));
-  EXPECT_TRUE(found);
-  EXPECT_DEATH(map.FindOrInsert(Name("switch-", 64), found), "");
+  bool added = true;
+  EXPECT_EQ(map.FindOrAdd(Name("switch-", 5), added), map.Find(Name("switch-", 5)));
+  EXPECT_FALSE(added);
+  EXPECT_DEATH(map.FindOrAdd(Name("switch-", 64)), "");
 }
 
 TEST(NameHashMapDeathTest, InsertingTheNullHandleStopsTheProgram) {
   paNameHashMap map;
   bool found = false;
-  EXPECT_DEATH(map.FindOrInsert(paString(nullptr), found), "");
+  EXPECT_DEATH((void)map.FindOrInsert(paString(nullptr), found), "");
 }

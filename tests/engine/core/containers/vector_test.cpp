@@ -59,7 +59,7 @@ TEST(Vector, AFullFixedVectorRefusesInsertions) {
 
 TEST(Vector, InsertAtShiftsTheTailAndRefusesIndicesOutsideTheElements) {
   paVector<int32_t> vector;
-  for (int32_t value : {1, 2, 3}) vector.PushBack(value);
+  for (int32_t value : {1, 2, 3}) EXPECT_TRUE(vector.PushBack(value));
   *vector.InsertAt(0) = 0;
   *vector.InsertAt(vector.GetCount()) = 4;
   *vector.InsertAt(2) = 9;
@@ -73,8 +73,8 @@ TEST(Vector, InsertAtShiftsTheTailAndRefusesIndicesOutsideTheElements) {
 
 TEST(Vector, InsertingAnElementOfTheVectorCopiesItBeforeTheStorageMoves) {
   paVector<int32_t> vector(2);
-  vector.PushBack(10);
-  vector.PushBack(20);
+  EXPECT_TRUE(vector.PushBack(10));
+  EXPECT_TRUE(vector.PushBack(20));
   // Full: the growth frees the block the value lives in.
   EXPECT_TRUE(vector.PushBack(vector[0]));
   // The shift moves the value up one place before it is read.
@@ -84,7 +84,7 @@ TEST(Vector, InsertingAnElementOfTheVectorCopiesItBeforeTheStorageMoves) {
 
 TEST(Vector, ReserveKeepsTheElementsAndRefusesToDropAny) {
   paVector<int32_t> vector;
-  for (int32_t value : {5, 6, 7}) vector.PushBack(value);
+  for (int32_t value : {5, 6, 7}) EXPECT_TRUE(vector.PushBack(value));
   ASSERT_TRUE(vector.Reserve(100));
   EXPECT_EQ(vector.GetCapacity(), 100);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(vector.GetData()) % 16, 0u);
@@ -97,8 +97,8 @@ TEST(Vector, ResizeAppendsNullsOrDropsTheTail) {
   int a = 1;
   int b = 2;
   paVector<int*> pointers;
-  pointers.PushBack(&a);
-  pointers.PushBack(&b);
+  EXPECT_TRUE(pointers.PushBack(&a));
+  EXPECT_TRUE(pointers.PushBack(&b));
   ASSERT_TRUE(pointers.Resize(5));
   ASSERT_EQ(pointers.GetCount(), 5);
   EXPECT_EQ(pointers[1], &b);
@@ -113,7 +113,7 @@ TEST(Vector, ResizeAppendsNullsOrDropsTheTail) {
 TEST(Vector, CopiesTakeTheirSourcesGrowStepAndAssignKeepsTheirOwn) {
   paVector<int32_t> source;
   source.SetGrowStep(4);
-  for (int32_t value : {1, 2, 3}) source.PushBack(value);
+  for (int32_t value : {1, 2, 3}) EXPECT_TRUE(source.PushBack(value));
 
   paVector<int32_t> copy(source);
   EXPECT_EQ(copy.GetGrowStep(), 4);
@@ -121,7 +121,7 @@ TEST(Vector, CopiesTakeTheirSourcesGrowStepAndAssignKeepsTheirOwn) {
   EXPECT_EQ(Contents(copy), Contents(source));
 
   paVector<int32_t> assigned;
-  assigned.PushBack(99);
+  EXPECT_TRUE(assigned.PushBack(99));
   assigned = source;
   EXPECT_EQ(assigned.GetGrowStep(), -1);
   EXPECT_EQ(Contents(assigned), Contents(source));
@@ -140,7 +140,7 @@ TEST(Vector, ElementsWithResourcesAreCopiedAndDestroyedOnce) {
   paCountingInstance object;
   {
     paVector<paLuaInstanceHandle> holders;
-    for (int i = 0; i < 5; ++i) holders.PushBack(paLuaInstanceHandle(&object));  // grows 1, 2, 4, 8
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(holders.PushBack(paLuaInstanceHandle(&object)));  // grows 1, 2, 4, 8
     EXPECT_EQ(object.GetHolderCount(), 5);
     paVector<paLuaInstanceHandle> copy(holders);
     EXPECT_EQ(object.GetHolderCount(), 10);
@@ -163,8 +163,8 @@ TEST(Vector, StringElementsHoldOneReferenceEach) {
   ASSERT_EQ(text.GetReferenceCount(), 1);
   {
     paVector<paString> strings;
-    strings.PushBack(text);
-    strings.PushBack(text);
+    EXPECT_TRUE(strings.PushBack(text));
+    EXPECT_TRUE(strings.PushBack(text));
     EXPECT_EQ(text.GetReferenceCount(), 3);
 
     // Assigning a vector to itself copies and releases nothing.
@@ -172,7 +172,7 @@ TEST(Vector, StringElementsHoldOneReferenceEach) {
     EXPECT_EQ(text.GetReferenceCount(), 3);
 
     paVector<paString> copy;
-    copy.PushBack(paString::GetEmpty());
+    EXPECT_TRUE(copy.PushBack(paString::GetEmpty()));
     copy = strings;
     EXPECT_EQ(text.GetReferenceCount(), 5);
     ASSERT_EQ(copy.GetCount(), 2);

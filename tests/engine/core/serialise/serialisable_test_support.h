@@ -73,20 +73,20 @@ inline void SwapAt(paDataBuffer& blob, uint64_t position, uint32_t width) {
 // struct types; raw bytes and single bytes stay.
 inline void SwapInstance(const paSerialisableSchema& schema, const paSerialisableType& type, paDataBuffer& blob,
                          uint64_t position) {
-  for (paDict::Iterator it = type.GetFields().Iterate(); it.Next();) {
-    const paSerialisableField& field = it.Get<paSerialisableFieldEntry>()->m_field;
-    if (field.IsRaw()) continue;
+  type.GetFields().ForEach([&](const paSerialisableFieldEntry& entry) {
+    const paSerialisableField& field = entry.m_field;
+    if (field.IsRaw()) return;
     const paSerialisableType* fieldType = schema.GetTypeById(field.m_typeId);
     const uint64_t start = position + field.m_offset;
     const uint32_t size = fieldType->GetSize();
     if (field.m_typeId < paSerialisableSchema::kFirstBuiltInId) {
       for (uint32_t i = 0; i < field.m_count; ++i) SwapInstance(schema, *fieldType, blob, start + uint64_t(i) * size);
-      continue;
+      return;
     }
     // "Vector3" is four float lanes.
     const uint32_t lane = size == 16 ? 4 : size;
     for (uint64_t at = start; at < start + uint64_t(field.m_count) * size; at += lane) SwapAt(blob, at, lane);
-  }
+  });
 }
 
 }  // namespace paTestBlobSwap

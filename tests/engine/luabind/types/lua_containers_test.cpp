@@ -123,7 +123,7 @@ TEST_F(LuaContainersTest, DictionaryArgumentErrors) {
 
 TEST_F(LuaContainersTest, EngineContainersChangeInPlace) {
   paVector<int32_t> vector;
-  vector.PushBack(10);
+  EXPECT_TRUE(vector.PushBack(10));
   SetGlobalObject("v", *paLua::GetVectorIntRecord(), &vector);
   EXPECT_TRUE(Runs("v:add(20); v:set(1, 11)"));
   ASSERT_EQ(vector.GetCount(), 2);

@@ -11,12 +11,12 @@ void CBezierCurve::AddPoint(const CBezierPoint& point, const paVec3* handle) {
     return;
   }
   if (count == 0) {
-    m_segments.PushBack(CBezierSegment(m_pendingFirst, m_pendingSecond, point.m_second, point.m_first));
+    m_segments.PushBackOrStop(CBezierSegment(m_pendingFirst, m_pendingSecond, point.m_second, point.m_first));
     return;
   }
   const CBezierSegment& last = m_segments[count - 1];
   const paVec3 control = handle ? *handle : last.GetA2() * 2.0f - last.GetC2();
-  m_segments.PushBack(CBezierSegment(last.GetA2(), control, point.m_first, point.m_second));
+  m_segments.PushBackOrStop(CBezierSegment(last.GetA2(), control, point.m_first, point.m_second));
 }
 
 paVec3& CBezierCurve::Interpolate(paVec3& out, float x) const {

@@ -67,11 +67,11 @@ float CBezierSegment::WalkCrossings(float x, float steps, Found&& found) const {
 void CBezierSegment::GetTForX(float x, float steps, paVector<float>& out) const {
   bool appended = false;
   const float lastX = WalkCrossings(x, steps, [&](float t) {
-    out.PushBack(t);
+    out.PushBackOrStop(t);
     appended = true;
     return true;
   });
-  if (x >= lastX || !appended) out.PushBack(1.0f);
+  if (x >= lastX || !appended) out.PushBackOrStop(1.0f);
 }
 
 float CBezierSegment::GetTForXOneResult(float x, float steps) const {

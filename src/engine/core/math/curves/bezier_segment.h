@@ -18,7 +18,8 @@ class CBezierSegment {
   // walking the segment in `steps` equal steps (a fraction counts down to the
   // last whole step) and estimating linearly inside the step. Falling stretches
   // are passed over. 1 is appended as well when x is at or past the last
-  // sample, or when nothing else was found.
+  // sample, or when nothing else was found. `out` must take them all (a
+  // growing vector): one that cannot stops the program.
   void GetTForX(float x, float steps, paVector<float>& out) const;
 
   // The first parameter GetTForX would append; 1 when there is none.

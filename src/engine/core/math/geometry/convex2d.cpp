@@ -30,7 +30,7 @@ void CConvex2D::Initialise(const paVec2* points, int32_t count) {
   int32_t kept = count;
   if (kept > 0 && SamePoint(points[kept - 1], points[0])) --kept;
   for (int32_t i = 0; i < kept; ++i) {
-    if (i == 0 || !SamePoint(points[i], points[i - 1])) m_points.PushBack(points[i]);
+    if (i == 0 || !SamePoint(points[i], points[i - 1])) m_points.PushBackOrStop(points[i]);
   }
   if (m_points.IsEmpty()) return;
 
@@ -44,7 +44,7 @@ void CConvex2D::Initialise(const paVec2* points, int32_t count) {
 
   const int32_t n = m_points.GetCount();
   for (int32_t i = 0; i < n; ++i) {
-    m_edgeTolerances.PushBack(kEdgeReach / (m_points[i] - m_points[(i + 1) % n]).Length());
+    m_edgeTolerances.PushBackOrStop(kEdgeReach / (m_points[i] - m_points[(i + 1) % n]).Length());
   }
 }
 

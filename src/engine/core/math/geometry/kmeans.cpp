@@ -42,7 +42,7 @@ void paKMeans::Seed(int32_t k, int32_t& state) {
   if (!distances) paFatalStop();
 
   m_centres.Clear();
-  m_centres.PushBack(CentreAt(m_points[paRandom::Next(state) % n]));
+  m_centres.PushBackOrStop(CentreAt(m_points[paRandom::Next(state) % n]));
   for (int32_t round = 1; round < k; ++round) {
     float sum = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
@@ -57,7 +57,7 @@ void paKMeans::Seed(int32_t k, int32_t& state) {
     for (int32_t i = 0; i < n; ++i) {
       target -= distances[i];
       if (!(target > 0.0f)) {
-        m_centres.PushBack(CentreAt(m_points[i]));
+        m_centres.PushBackOrStop(CentreAt(m_points[i]));
         break;
       }
     }

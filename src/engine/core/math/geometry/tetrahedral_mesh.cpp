@@ -22,7 +22,10 @@ void paTetrahedralMesh::AddEdge(uint8_t a, uint8_t b) {
   for (const paTetrahedralEdge& edge : m_edges) {
     if ((edge.m_a == a && edge.m_b == b) || (edge.m_a == b && edge.m_b == a)) return;
   }
-  m_edges.PushBack({a, b});
+  // A full edge list keeps the edges it has: the lookups work on the
+  // tetrahedra and faces, the edges are only listed.
+  if (m_edges.IsFull()) return;
+  m_edges.PushBackOrStop({a, b});
 }
 
 void paTetrahedralMesh::AddTetrahedron(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
@@ -33,7 +36,8 @@ void paTetrahedralMesh::AddTetrahedron(uint8_t a, uint8_t b, uint8_t c, uint8_t 
   AddEdge(b, d);
   AddEdge(c, d);
   Tetrahedron tetrahedron;
-  for (const uint8_t index : {a, b, c, d}) tetrahedron.PushBack(index);
+  // Four corners into a fresh list of four.
+  for (const uint8_t index : {a, b, c, d}) tetrahedron.PushBackOrStop(index);
   if (!m_tetrahedra.PushBack(tetrahedron)) paFatalStop();
 }
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-void AddPoint(paKMeans& kmeans, float x, float y, float z) { kmeans.m_points.PushBack({{x, y, z, 0.0f}, -1}); }
+void AddPoint(paKMeans& kmeans, float x, float y, float z) {
+  EXPECT_TRUE(kmeans.m_points.PushBack({{x, y, z, 0.0f}, -1}));
+}
 
 // Two tight groups of four: around (0, 0, 0) and around (100, 50, 0).
 void AddTwoGroups(paKMeans& kmeans) {

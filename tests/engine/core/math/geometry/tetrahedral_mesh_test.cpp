@@ -21,7 +21,7 @@ paTetrahedralMesh MakeMesh(bool second) {
   paTetrahedralMesh mesh;
   for (const paVec3& v : {paVec3{0, 0, 0, 0}, paVec3{1, 0, 0, 0}, paVec3{0, 1, 0, 0}, paVec3{0, 0, 1, 0},
                           paVec3{1, 1, 1, 0}}) {
-    mesh.m_vertices.PushBack(v);
+    EXPECT_TRUE(mesh.m_vertices.PushBack(v));
   }
   mesh.AddTetrahedron(0, 1, 2, 3);
   if (second) mesh.AddTetrahedron(1, 2, 3, 4);
@@ -117,8 +117,8 @@ TEST(TetrahedralMesh, SegmentCastAgainstOuterFacesInTheMeshSpace) {
   const float r3 = 1.0f / std::sqrt(3.0f);
   paPolySoupFace slanted = {{r3, r3, r3, r3}, {1, 2, 3}};
   paPolySoupFace bottom = {{0, 0, -1, 0}, {0, 1, 2}};
-  mesh.m_faces.PushBack(slanted);
-  mesh.m_faces.PushBack(bottom);
+  EXPECT_TRUE(mesh.m_faces.PushBack(slanted));
+  EXPECT_TRUE(mesh.m_faces.PushBack(bottom));
   paFrame frame = paFrame::Identity();
   frame.t = {10, 0, 0, 0};
   paPolySoupHit hit;
