@@ -207,6 +207,8 @@ TEST_F(SideTest, SideEnumAndSideObject) {
   EXPECT_EQ(side.Get(), ESide::Away);
   EXPECT_TRUE(Runs("side.side = 257"));
   EXPECT_EQ(side.GetValue(), 1);
+  EXPECT_TRUE(Fails("CSide.getFetchSize(ESide.Home)", "CSide expected"));
+  EXPECT_EQ(paLua::GetESideRecord()->m_size, 1);
 }
 
 TEST_F(SideTest, PairClassesGetIterateAndDebug) {

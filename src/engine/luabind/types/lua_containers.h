@@ -15,6 +15,7 @@
 #include "engine/core/containers/string_dict.h"
 #include "engine/core/containers/vector.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
 
 // Engine containers in Lua.
 //
@@ -88,7 +89,7 @@ struct paLuaStringElement {
   }
 };
 
-namespace paLuaContainerDetail {
+namespace paLua::detail {
 
 // The record of a closure (upvalue 1) and the container of argument 1.
 inline paLuaClassRecord* UpvalueRecord(lua_State* state) {
@@ -104,22 +105,21 @@ Container* CheckSelf(lua_State* state) {
 // the argument error.
 int32_t CheckPosition(lua_State* state, int index, int32_t limit);
 
-// Stores a closure over the record under `name` in the table at `table`.
-void SetMethod(lua_State* state, int table, const char* name, lua_CFunction function, paLuaClassRecord* record);
-// The same in the class table's "__propget".
-void SetGetter(lua_State* state, int table, const char* name, lua_CFunction function, paLuaClassRecord* record);
+// A method of the class being registered as a closure over its record
+// (upvalue 1), and a read-only property the same way: the functions of the
+// generic families learn their class from it.
+template <typename Container>
+void RecordMethod(paLuaClassRegistration<Container>& registration, const char* name, lua_CFunction function) {
+  lua_pushlightuserdata(registration.GetState(), registration.GetRecord());
+  registration.Closure(name, function, 1);
+}
+template <typename Container>
+void RecordProperty(paLuaClassRegistration<Container>& registration, const char* name, lua_CFunction getter) {
+  lua_pushlightuserdata(registration.GetState(), registration.GetRecord());
+  registration.PropertyClosure(name, getter, 1);
+}
 
-// The shared start of every container registration. Answers false (stack as
-// it was) when the record is registered already; otherwise leaves the new
-// class table pushed, with "__gc", the identity "__eq", the owned-object
-// factory and the record's size, alignment and callbacks set (construct and
-// destroy from the arguments).
-bool BeginClass(lua_State* state, paLuaClassRecord* record, const char* name, int32_t size, int32_t alignment,
-                int32_t ctorArgCount, paLuaCtorConstructFunction construct, paLuaDestroyFunction destroy);
-// Stores the class table under its name in the namespace and pops it.
-void EndClass(lua_State* state, const char* name);
-
-}  // namespace paLuaContainerDetail
+}  // namespace paLua::detail
 
 template <typename Container, typename Element>
 class paLuaVectorClass {
@@ -127,35 +127,25 @@ class paLuaVectorClass {
   using Type = typename Element::Type;
 
   static void Register(lua_State* state, paLuaClassRecord* record, const char* name) {
-    using namespace paLuaContainerDetail;
-    if (!BeginClass(state, record, name, static_cast<int32_t>(sizeof(Container)),
-                    static_cast<int32_t>(alignof(Container)), 0, Construct, Destroy)) {
-      return;
-    }
-    const int table = lua_gettop(state);
-    SetGetter(state, table, "count", CountFunction, record);
-    SetGetter(state, table, "asTable", AsTableFunction, record);
-    SetMethod(state, table, "get", GetFunction, record);
-    SetMethod(state, table, "at", GetFunction, record);
-    SetMethod(state, table, "add", AddFunction, record);
-    SetMethod(state, table, "set", SetFunction, record);
-    SetMethod(state, table, "insertAt", InsertAtFunction, record);
-    SetMethod(state, table, "clear", ClearFunction, record);
+    if (paLua::AliasRegisteredClass(state, record, name)) return;
+    auto vector = paLua::OwnedClass<Container>(state, record, name);
+    paLua::detail::RecordProperty(vector, "count", CountFunction);
+    paLua::detail::RecordProperty(vector, "asTable", AsTableFunction);
+    paLua::detail::RecordMethod(vector, "get", GetFunction);
+    paLua::detail::RecordMethod(vector, "at", GetFunction);
+    paLua::detail::RecordMethod(vector, "add", AddFunction);
+    paLua::detail::RecordMethod(vector, "set", SetAtFunction);
+    paLua::detail::RecordMethod(vector, "insertAt", InsertAtFunction);
+    paLua::detail::RecordMethod(vector, "clear", ClearFunction);
     // "iter" hands out one shared iterator (its upvalue 2).
-    lua_pushstring(state, "iter");
     lua_pushlightuserdata(state, record);
     lua_pushlightuserdata(state, record);
     lua_pushcclosure(state, NextFunction, 1);
-    lua_pushcclosure(state, IterFunction, 2);
-    lua_rawset(state, table);
-    EndClass(state, name);
+    vector.Closure("iter", IterFunction, 2).End();
   }
 
  private:
-  static Container* Self(lua_State* state) { return paLuaContainerDetail::CheckSelf<Container>(state); }
-
-  static void Construct(lua_State*, paLuaClassRecord*, void* storage, int, int) { ::new (storage) Container(); }
-  static void Destroy(paLuaClassRecord*, void* object) { std::destroy_at(static_cast<Container*>(object)); }
+  static Container* Self(lua_State* state) { return paLua::detail::CheckSelf<Container>(state); }
 
   static int CountFunction(lua_State* state) {
     lua_pushinteger(state, Self(state)->GetCount());
@@ -175,14 +165,14 @@ class paLuaVectorClass {
 
   static int GetFunction(lua_State* state) {
     Container* vector = Self(state);
-    const int32_t i = paLuaContainerDetail::CheckPosition(state, 2, vector->GetCount());
+    const int32_t i = paLua::detail::CheckPosition(state, 2, vector->GetCount());
     Element::Push(state, vector->GetData()[i]);
     return 1;
   }
 
-  static int SetFunction(lua_State* state) {
+  static int SetAtFunction(lua_State* state) {
     Container* vector = Self(state);
-    const int32_t i = paLuaContainerDetail::CheckPosition(state, 2, vector->GetCount());
+    const int32_t i = paLua::detail::CheckPosition(state, 2, vector->GetCount());
     const typename Element::Arg value = Element::Read(state, 3);
     Element::Assign(vector->GetData()[i], value);
     return 0;
@@ -200,7 +190,7 @@ class paLuaVectorClass {
   static int InsertAtFunction(lua_State* state) {
     Container* vector = Self(state);
     const typename Element::Arg value = Element::Read(state, 2);
-    const int32_t i = paLuaContainerDetail::CheckPosition(state, 3, vector->GetCount() + 1);
+    const int32_t i = paLua::detail::CheckPosition(state, 3, vector->GetCount() + 1);
     Type* slot = vector->InsertAt(i);
     if (!slot) luaL_error(state, "the vector is full");
     Element::Construct(slot, value);
@@ -304,29 +294,25 @@ class paLuaDictClass {
   using ValueType = typename Value::Type;
 
   static void Register(lua_State* state, paLuaClassRecord* record, const char* name) {
-    using namespace paLuaContainerDetail;
-    if (!BeginClass(state, record, name, static_cast<int32_t>(sizeof(Container)),
-                    static_cast<int32_t>(alignof(Container)), 0, Construct, Destroy)) {
-      return;
-    }
-    const int table = lua_gettop(state);
-    SetGetter(state, table, "count", CountFunction, record);
-    SetGetter(state, table, "asTable", AsTableFunction, record);
-    SetMethod(state, table, "get", GetFunction, record);
-    SetMethod(state, table, "at", AtFunction, record);
-    SetMethod(state, table, "insert", InsertFunction, record);
-    SetMethod(state, table, "clear", ClearFunction, record);
+    if (paLua::AliasRegisteredClass(state, record, name)) return;
+    auto dict = paLua::OwnedClass<Container>(state, record, name);
+    // The traits make and free the map (the values first).
+    dict.Construct(Construct, 0);
+    record->m_destroy = Destroy;
+    paLua::detail::RecordProperty(dict, "count", CountFunction);
+    paLua::detail::RecordProperty(dict, "asTable", AsTableFunction);
+    paLua::detail::RecordMethod(dict, "get", GetFunction);
+    paLua::detail::RecordMethod(dict, "at", AtFunction);
+    paLua::detail::RecordMethod(dict, "insert", InsertFunction);
+    paLua::detail::RecordMethod(dict, "clear", ClearFunction);
     // The iteration states carry a private metatable (upvalue 3 of "iter",
     // 1 of the iterator) by which the iterator knows them.
-    lua_pushstring(state, "iter");
     lua_pushlightuserdata(state, record);
     lua_newtable(state);
     lua_pushvalue(state, -1);
     lua_pushcclosure(state, NextFunction, 1);
     lua_insert(state, -2);
-    lua_pushcclosure(state, IterFunction, 3);
-    lua_rawset(state, table);
-    EndClass(state, name);
+    dict.Closure("iter", IterFunction, 3).End();
   }
 
  private:
@@ -337,7 +323,7 @@ class paLuaDictClass {
     int32_t slot;
   };
 
-  static Container* Self(lua_State* state) { return paLuaContainerDetail::CheckSelf<Container>(state); }
+  static Container* Self(lua_State* state) { return paLua::detail::CheckSelf<Container>(state); }
 
   static void Construct(lua_State*, paLuaClassRecord*, void* storage, int, int) { Traits::Construct(storage); }
   static void Destroy(paLuaClassRecord*, void* object) { Traits::Destroy(static_cast<Container*>(object)); }
