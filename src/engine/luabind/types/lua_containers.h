@@ -105,6 +105,19 @@ Container* CheckSelf(lua_State* state) {
 // the argument error.
 int32_t CheckPosition(lua_State* state, int index, int32_t limit);
 
+// Arguments of the families' native functions: the container at a position,
+// checked against the closure's record (upvalue 1), and an element read
+// through its Lua face.
+template <typename Container>
+struct RecordSelf {
+  Container* m_object;
+  Container* operator->() const { return m_object; }
+};
+template <typename Element>
+struct ElementArgument {
+  typename Element::Arg m_value;
+};
+
 // A method of the class being registered as a closure over its record
 // (upvalue 1), and a read-only property the same way: the functions of the
 // generic families learn their class from it.
@@ -121,6 +134,20 @@ void RecordProperty(paLuaClassRegistration<Container>& registration, const char*
 
 }  // namespace paLua::detail
 
+template <typename Container>
+struct paLuaStack<paLua::detail::RecordSelf<Container>> {
+  static paLua::detail::RecordSelf<Container> Get(lua_State* state, int index) {
+    return {static_cast<Container*>(paLua::CheckObject(state, paLua::detail::UpvalueRecord(state), index))};
+  }
+};
+
+template <typename Element>
+struct paLuaStack<paLua::detail::ElementArgument<Element>> {
+  static paLua::detail::ElementArgument<Element> Get(lua_State* state, int index) {
+    return {Element::Read(state, index)};
+  }
+};
+
 template <typename Container, typename Element>
 class paLuaVectorClass {
  public:
@@ -129,14 +156,14 @@ class paLuaVectorClass {
   static void Register(lua_State* state, paLuaClassRecord* record, const char* name) {
     if (paLua::AliasRegisteredClass(state, record, name)) return;
     auto vector = paLua::OwnedClass<Container>(state, record, name);
-    paLua::detail::RecordProperty(vector, "count", CountFunction);
+    paLua::detail::RecordProperty(vector, "count", &paLua::Bind<&Count>);
     paLua::detail::RecordProperty(vector, "asTable", AsTableFunction);
     paLua::detail::RecordMethod(vector, "get", GetFunction);
     paLua::detail::RecordMethod(vector, "at", GetFunction);
-    paLua::detail::RecordMethod(vector, "add", AddFunction);
+    paLua::detail::RecordMethod(vector, "add", &paLua::Bind<&Add>);
     paLua::detail::RecordMethod(vector, "set", SetAtFunction);
     paLua::detail::RecordMethod(vector, "insertAt", InsertAtFunction);
-    paLua::detail::RecordMethod(vector, "clear", ClearFunction);
+    paLua::detail::RecordMethod(vector, "clear", &paLua::Bind<&Clear>);
     // "iter" hands out one shared iterator (its upvalue 2).
     lua_pushlightuserdata(state, record);
     lua_pushlightuserdata(state, record);
@@ -144,13 +171,20 @@ class paLuaVectorClass {
     vector.Closure("iter", IterFunction, 2).End();
   }
 
+  // The functions bound from their signatures. (Public: GCC checks access to
+  // them again where the adaptor calls them.)
+  using SelfArgument = paLua::detail::RecordSelf<Container>;
+  static int32_t Count(SelfArgument vector) { return vector->GetCount(); }
+  static void Clear(SelfArgument vector) { vector->Clear(); }
+  // False when a vector of fixed capacity is full.
+  static bool Add(SelfArgument vector, paLua::detail::ElementArgument<Element> value) {
+    Type* slot = vector->InsertAt(vector->GetCount());
+    if (slot) Element::Construct(slot, value.m_value);
+    return slot != nullptr;
+  }
+
  private:
   static Container* Self(lua_State* state) { return paLua::detail::CheckSelf<Container>(state); }
-
-  static int CountFunction(lua_State* state) {
-    lua_pushinteger(state, Self(state)->GetCount());
-    return 1;
-  }
 
   static int AsTableFunction(lua_State* state) {
     Container* vector = Self(state);
@@ -178,15 +212,6 @@ class paLuaVectorClass {
     return 0;
   }
 
-  static int AddFunction(lua_State* state) {
-    Container* vector = Self(state);
-    const typename Element::Arg value = Element::Read(state, 2);
-    Type* slot = vector->InsertAt(vector->GetCount());
-    if (slot) Element::Construct(slot, value);
-    lua_pushboolean(state, slot != nullptr);
-    return 1;
-  }
-
   static int InsertAtFunction(lua_State* state) {
     Container* vector = Self(state);
     const typename Element::Arg value = Element::Read(state, 2);
@@ -194,11 +219,6 @@ class paLuaVectorClass {
     Type* slot = vector->InsertAt(i);
     if (!slot) luaL_error(state, "the vector is full");
     Element::Construct(slot, value);
-    return 0;
-  }
-
-  static int ClearFunction(lua_State* state) {
-    Self(state)->Clear();
     return 0;
   }
 
@@ -299,12 +319,12 @@ class paLuaDictClass {
     // The traits make and free the map (the values first).
     dict.Construct(Construct, 0);
     record->m_destroy = Destroy;
-    paLua::detail::RecordProperty(dict, "count", CountFunction);
+    paLua::detail::RecordProperty(dict, "count", &paLua::Bind<&Count>);
     paLua::detail::RecordProperty(dict, "asTable", AsTableFunction);
     paLua::detail::RecordMethod(dict, "get", GetFunction);
     paLua::detail::RecordMethod(dict, "at", AtFunction);
     paLua::detail::RecordMethod(dict, "insert", InsertFunction);
-    paLua::detail::RecordMethod(dict, "clear", ClearFunction);
+    paLua::detail::RecordMethod(dict, "clear", &paLua::Bind<&Clear>);
     // The iteration states carry a private metatable (upvalue 3 of "iter",
     // 1 of the iterator) by which the iterator knows them.
     lua_pushlightuserdata(state, record);
@@ -314,6 +334,11 @@ class paLuaDictClass {
     lua_insert(state, -2);
     dict.Closure("iter", IterFunction, 3).End();
   }
+
+  // The functions bound from their signatures (public, as above).
+  using SelfArgument = paLua::detail::RecordSelf<Container>;
+  static int32_t Count(SelfArgument dict) { return dict->GetCount(); }
+  static void Clear(SelfArgument dict) { Traits::Clear(dict.m_object); }
 
  private:
   // The state of one iteration: the next slot to look at. Its environment
@@ -331,11 +356,6 @@ class paLuaDictClass {
   static int32_t NextUsed(const Container& dict, int32_t slot) {
     while (slot < dict.GetCapacity() && dict.IsEmptySlot(slot)) ++slot;
     return slot;
-  }
-
-  static int CountFunction(lua_State* state) {
-    lua_pushinteger(state, Self(state)->GetCount());
-    return 1;
   }
 
   static int AsTableFunction(lua_State* state) {
@@ -397,11 +417,6 @@ class paLuaDictClass {
     }
     lua_pushboolean(state, stored);
     return 1;
-  }
-
-  static int ClearFunction(lua_State* state) {
-    Traits::Clear(Self(state));
-    return 0;
   }
 
   // (state) -> key, value of the next used slot; nil at the end.
