@@ -282,6 +282,19 @@ class paLuaClassRegistration {
   paLuaClassRegistration& Property(const char* name) {
     return Property(name, &paLua::Bind<Getter>, &paLua::Bind<Setter>);
   }
+  // A computed read-only property whose getter is a closure over the
+  // `upvalueCount` values on the stack top (popped), for generic binders
+  // whose functions learn their class from an upvalue.
+  paLuaClassRegistration& PropertyClosure(const char* name, lua_CFunction getter, int upvalueCount) {
+    lua_State* state = GetState();
+    lua_pushcclosure(state, getter, upvalueCount);
+    lua_pushliteral(state, "__propget");
+    lua_rawget(state, m_table);
+    lua_insert(state, -2);
+    paLua::detail::SetRawValue(state, lua_gettop(state) - 1, name);
+    lua_pop(state, 1);
+    return *this;
+  }
 
   // Construction and the record.
 
@@ -327,15 +340,18 @@ class paLuaClassRegistration {
   // Stores the class table under its name in the namespace table and pops it.
   void End() {
     lua_State* state = GetState();
-    if (m_identityEq) {
-      lua_settop(state, m_table);
-      paLua::EnsureEqMetamethod(state);
-    }
-    lua_settop(state, m_table);
+    Finish();
     lua_pushstring(state, m_name);
     lua_pushvalue(state, m_table);
     lua_rawset(state, m_table - 1);
     lua_pop(state, 1);
+  }
+  // Pops the class table without naming it in the namespace table: for
+  // classes that scripts reach another way (generated classes found through
+  // a map of their own). PushClassTable finds it again.
+  void EndUnnamed() {
+    Finish();
+    lua_pop(GetState(), 1);
   }
 
  private:
@@ -347,6 +363,13 @@ class paLuaClassRegistration {
   template <typename U>
   friend paLuaClassRegistration<U> paLua::OwnedClass(lua_State*, paLuaClassRecord*, const char*, paLuaClassRecord*);
 
+  // Leaves the class table on the stack top, its last steps done.
+  void Finish() {
+    lua_State* state = GetState();
+    lua_settop(state, m_table);
+    if (m_identityEq) paLua::EnsureEqMetamethod(state);
+  }
+
   paLuaClassRegistration(lua_State* state, paLuaClassRecord* record, const char* name, paLuaClassRecord* base,
                          paLua::detail::ClassKind kind)
       : m_builder(state, record, base), m_name(name), m_kind(kind) {
@@ -354,8 +377,12 @@ class paLuaClassRegistration {
     const auto size = static_cast<int32_t>(sizeof(T));
     const auto alignment = static_cast<int32_t>(alignof(T));
     if (kind == ClassKind::Value) {
-      paLua::detail::OpenClass(state, record, name, base, kind, size, alignment, &paLua::detail::GetValue<T>,
-                               &paLua::detail::PushValue<T>);
+      // Only value classes copy their objects (ValueClass checks T can be):
+      // reference and owned classes may bind types that cannot.
+      if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
+        paLua::detail::OpenClass(state, record, name, base, kind, size, alignment, &paLua::detail::GetValue<T>,
+                                 &paLua::detail::PushValue<T>);
+      }
     } else {
       paLua::detail::OpenClass(state, record, name, base, kind, size, alignment, paLuaClassRecord::getChecked,
                                paLuaClassRecord::pushRef);
@@ -385,6 +412,7 @@ namespace paLua {
 template <typename T>
 paLuaClassRegistration<T> ValueClass(lua_State* state, paLuaClassRecord* record, const char* name,
                                      paLuaClassRecord* base) {
+  static_assert(std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>, "a value class is copied");
   return paLuaClassRegistration<T>(state, record, name, base, detail::ClassKind::Value);
 }
 

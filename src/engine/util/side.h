@@ -40,6 +40,8 @@ class CSide {
   constexpr void Set(ESide side) { m_side = static_cast<uint8_t>(side); }
   constexpr uint8_t GetValue() const { return m_side; }
   constexpr CSide GetOpposite() const { return CSide(paGetOppositeSide(Get())); }
+  // The bytes a side takes where it is stored.
+  constexpr int32_t GetFetchSize() const { return static_cast<int32_t>(sizeof(CSide)); }
 
   friend constexpr bool operator==(CSide a, CSide b) { return a.m_side == b.m_side; }
 

@@ -6,10 +6,22 @@
 
 #include "engine/core/text/string_heap.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_stack.h"
 
 namespace {
 
 constinit paLuaClassRecord s_pairBaseRecord;
+
+}  // namespace
+
+// Every pair class derives from "CSidePairBase", whose record reads any pair.
+template <>
+struct paLuaClassOf<paSidePair> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &s_pairBaseRecord; }
+};
+
+namespace {
 
 // The registry key (its address) of the state's pair map table: element
 // record -> pair record, element record with bit 0 set -> pair class table.
@@ -81,10 +93,6 @@ int PairCtorSize(lua_State* state, paLuaClassRecord* record, int argumentCount, 
   return paSidePair::GetByteSize(element->m_alignment, elementSize);
 }
 
-void* PairCtorAllocate(lua_State* state, paLuaClassRecord* record, int size, int metatableIndex) {
-  return paLua::NewOwnedObject(state, record, size, metatableIndex);
-}
-
 // Both elements from the same arguments.
 void PairCtorConstruct(lua_State* state, paLuaClassRecord* record, void* storage, int argumentCount,
                        int firstArgument) {
@@ -104,8 +112,6 @@ void PairCtorConstruct(lua_State* state, paLuaClassRecord* record, void* storage
     }
   }
 }
-
-void PairCtorFinish(lua_State*, paLuaClassRecord*, void*) {}
 
 void PairDestroy(paLuaClassRecord* record, void* object) {
   paLuaClassRecord* element = record->m_elementClass;
@@ -183,11 +189,6 @@ int PairCopy(lua_State* state) {
   return 0;
 }
 
-int PairFetchSize(lua_State* state) {
-  lua_pushinteger(state, CheckAnyPair(state, 1)->GetFetchSize());
-  return 1;
-}
-
 // The read-only property "debugTable": {home, away}.
 int PairDebugTable(lua_State* state) {
   paSidePair* pair = CheckAnyPair(state, 1);
@@ -224,22 +225,9 @@ int SidePairIndex(lua_State* state) {
   return 1;
 }
 
-void SetFunction(lua_State* state, int table, const char* name, lua_CFunction function) {
-  lua_pushstring(state, name);
-  lua_pushcfunction(state, function);
-  lua_rawset(state, table);
-}
-
-void SetClosure(lua_State* state, int table, const char* name, lua_CFunction function, paLuaClassRecord* element) {
-  lua_pushstring(state, name);
-  lua_pushlightuserdata(state, element);
-  lua_pushcclosure(state, function, 1);
-  lua_rawset(state, table);
-}
-
-// With the base class table at `baseIndex` and the pair map at `mapIndex`.
-void RegisterPairClass(lua_State* state, int baseIndex, int mapIndex, paLuaClassRecord* element,
-                       paLuaClassRecord* pair) {
+// With the pair map at `mapIndex`. A pair class is reached through the map
+// (CSidePair[element class]), not by a name of its own.
+void RegisterPairClass(lua_State* state, int mapIndex, paLuaClassRecord* element, paLuaClassRecord* pair) {
   lua_pushlightuserdata(state, element);
   lua_rawget(state, mapIndex);
   const bool registered = !lua_isnil(state, -1);
@@ -260,30 +248,23 @@ void RegisterPairClass(lua_State* state, int baseIndex, int mapIndex, paLuaClass
   // Kept for the program's life: the record names its class by this text.
   const char* internedName = paStringHeap::Get().Intern(name, strlen(name), true)->m_text;
 
-  pair->m_getSelf = paLuaClassRecord::getChecked;
-  pair->m_push = paLuaClassRecord::pushRef;
+  auto pairClass = paLua::OwnedClass<paSidePair>(state, pair, internedName, &s_pairBaseRecord);
+  // The header and two elements: the layout, building and freeing follow
+  // the element's record.
   pair->m_elementClass = element;
   pair->m_alignment = element->m_alignment;
   pair->m_size = paSidePair::GetByteSize(element->m_alignment, element->m_size);
-  pair->m_ctorArgCount = 0;
+  pairClass.Construct(PairCtorConstruct, 0);
   pair->m_ctorSize = PairCtorSize;
-  pair->m_ctorAllocate = PairCtorAllocate;
-  pair->m_ctorConstruct = PairCtorConstruct;
-  pair->m_ctorFinish = PairCtorFinish;
   pair->m_destroy = PairDestroy;
-  pair->m_kind = kLuaKindReference;
-
-  lua_pushvalue(state, baseIndex);
-  lua_pushlightuserdata(state, pair);
-  paLua::RegisterClass(state, internedName, true);
-  const int classTable = lua_gettop(state);
+  const int classTable = pairClass.GetTableIndex();
   lua_pushliteral(state, "__subproto");
   lua_pushvalue(state, elementTable);
   lua_rawset(state, classTable);
-  SetClosure(state, classTable, "get", PairGet, element);
-  SetClosure(state, classTable, "iter", PairIter, element);
-  paLua::SetConstructor(state, pair);
-  paLua::SetGcHandler(state, paLuaClassRecord::gc, pair);
+  lua_pushlightuserdata(state, element);
+  pairClass.Closure("get", PairGet, 1);
+  lua_pushlightuserdata(state, element);
+  pairClass.Closure("iter", PairIter, 1);
 
   lua_pushlightuserdata(state, element);
   lua_pushlightuserdata(state, pair);
@@ -291,7 +272,8 @@ void RegisterPairClass(lua_State* state, int baseIndex, int mapIndex, paLuaClass
   lua_pushlightuserdata(state, TaggedKey(element));
   lua_pushvalue(state, classTable);
   lua_rawset(state, mapIndex);
-  lua_pop(state, 2);  // the pair class table and the element class table
+  pairClass.EndUnnamed();
+  lua_pop(state, 1);  // the element class table
 }
 
 }  // namespace
@@ -326,30 +308,18 @@ void paSidePair::RegisterLuaClasses(lua_State* state) {
   lua_setmetatable(state, -2);
   lua_setfield(state, namespaceIndex, "CSidePair");
 
-  paLuaClassRecord* base = &s_pairBaseRecord;
-  base->m_getSelf = paLuaClassRecord::getChecked;
-  base->m_push = paLuaClassRecord::pushRef;
-  base->m_alignment = 4;
-  base->m_kind = kLuaKindReference;
-  lua_pushlightuserdata(state, base);
-  paLua::RegisterClass(state, "CSidePairBase", false);
-  const int baseIndex = lua_gettop(state);
-  paLua::SetGcHandler(state, paLuaClassRecord::gc, base);
-  paLua::EnsureEqMetamethod(state);
-  SetFunction(state, baseIndex, "copy", PairCopy);
-  SetFunction(state, baseIndex, "getFetchSize", PairFetchSize);
   // A getter without a setter: "debugTable" reads, and writing it is an error.
-  lua_getfield(state, baseIndex, "__propget");
-  SetFunction(state, lua_gettop(state), "debugTable", PairDebugTable);
-  lua_pop(state, 1);
-  lua_pushvalue(state, baseIndex);
-  lua_setfield(state, namespaceIndex, "CSidePairBase");
+  paLua::ReferenceClass<paSidePair>(state, &s_pairBaseRecord, "CSidePairBase")
+      .Method("copy", PairCopy)
+      .Method<&paSidePair::GetFetchSize>("getFetchSize")
+      .Property("debugTable", PairDebugTable)
+      .End();
 
   PushPairMap(state);
   const int mapIndex = lua_gettop(state);
   TypeMap& registry = GetTypeRegistry();
-  registry.ForEach([state, baseIndex, mapIndex](const TypeMap::Entry& entry) {
-    RegisterPairClass(state, baseIndex, mapIndex, entry.m_element, entry.m_pair);
+  registry.ForEach([state, mapIndex](const TypeMap::Entry& entry) {
+    RegisterPairClass(state, mapIndex, entry.m_element, entry.m_pair);
   });
   lua_settop(state, namespaceIndex);
 }

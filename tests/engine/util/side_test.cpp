@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/util/side_pair.h"
 
@@ -27,6 +28,11 @@ struct Tactics {
 // 48 bytes aligned to 16, built from a constructor argument.
 struct alignas(16) Wide {
   float v[12];
+};
+
+// An element class without a pair class.
+struct Unpaired {
+  int32_t value;
 };
 
 constinit paLuaClassRecord s_tacticsRecord;
@@ -52,18 +58,6 @@ void WideConstruct(lua_State* state, paLuaClassRecord*, void* storage, int argum
 }
 void WideDestroy(paLuaClassRecord*, void*) { ++s_wideDestroyed; }
 
-int GetInt(lua_State* state, void* field) {
-  lua_pushinteger(state, *static_cast<int32_t*>(field));
-  return 1;
-}
-void SetInt(lua_State* state, int index, void* field) {
-  *static_cast<int32_t*>(field) = static_cast<int32_t>(luaL_checkinteger(state, index));
-}
-int GetFloat(lua_State* state, void* field) {
-  lua_pushnumber(state, *static_cast<float*>(field));
-  return 1;
-}
-
 // widePairLayout(p): the pair's address modulo 16 and its home
 // element's offset, read through CheckPairArg for the Wide pair class.
 int WidePairLayout(lua_State* state) {
@@ -86,43 +80,24 @@ class SideTest : public ScriptHostFixture {
     paLuaBindingList::RunAll(L);
     lua_settop(L, 0);
 
-    RegisterElement(s_tacticsRecord, "TestTactics", sizeof(Tactics), alignof(Tactics));
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    paLua::ReferenceClass<Tactics>(L, &s_tacticsRecord, "TestTactics").Field<&Tactics::a>("a").End();
+    paLua::ReferenceClass<Wide>(L, &s_wideRecord, "TestWide")
+        .NativeProperty(0, "v0", &paLuaField<float>::Get, nullptr)
+        .End();
+    paLua::ReferenceClass<Unpaired>(L, &s_unpairedRecord, "TestUnpaired").End();
+    lua_settop(L, 0);
+    // The element classes' own ways of building an element, which pairs use.
     s_tacticsRecord.m_initDefault = TacticsDefault;
-    AddProperty(s_tacticsRecord, "a", GetInt, SetInt);
-
-    RegisterElement(s_wideRecord, "TestWide", sizeof(Wide), alignof(Wide));
     s_wideRecord.m_ctorSize = WideSize;
     s_wideRecord.m_ctorConstruct = WideConstruct;
     s_wideRecord.m_destroy = WideDestroy;
-    AddProperty(s_wideRecord, "v0", GetFloat, nullptr);
-
-    RegisterElement(s_unpairedRecord, "TestUnpaired", 4, 4);
 
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     paSidePair::RegisterLuaClasses(L);
     lua_settop(L, 0);
     lua_register(L, "widePairLayout", WidePairLayout);
     lua_register(L, "checkUnpaired", CheckUnpaired);
-  }
-
-  void RegisterElement(paLuaClassRecord& record, const char* name, int32_t size, int32_t alignment) {
-    record.m_getSelf = paLuaClassRecord::getChecked;
-    record.m_push = paLuaClassRecord::pushRef;
-    record.m_size = size;
-    record.m_alignment = alignment;
-    lua_pushlightuserdata(L, &record);
-    paLua::RegisterClass(L, name, false);
-    paLua::SetGcHandler(L, paLuaClassRecord::gc, &record);
-    paLua::EnsureEqMetamethod(L);
-    lua_setglobal(L, name);
-  }
-
-  static void AddProperty(paLuaClassRecord& record, const char* name, paLuaPropertyGetter getter,
-                          paLuaPropertySetter setter) {
-    paLuaPropertyInfo* info = record.m_properties.GetOrAdd(name);
-    info->m_offset = 0;
-    info->m_getter = getter;
-    info->m_setter = setter;
   }
 
 };
@@ -208,6 +183,8 @@ TEST_F(SideTest, SideEnumAndSideObject) {
   EXPECT_EQ(side.Get(), ESide::Away);
   EXPECT_TRUE(Runs("side.side = 257"));
   EXPECT_EQ(side.GetValue(), 1);
+  EXPECT_TRUE(Fails("CSide.getFetchSize(ESide.Home)", "CSide expected"));
+  EXPECT_EQ(paLua::GetESideRecord()->m_size, 1);
 }
 
 TEST_F(SideTest, PairClassesGetIterateAndDebug) {

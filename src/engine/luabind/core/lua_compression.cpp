@@ -132,13 +132,11 @@ paLuaClassRecord* GetCompressionTaskRecord() { return &s_taskRecord; }
 paLuaClassRecord* GetMinizOperationRecord() { return &s_operationRecord; }
 
 void RegisterCompressionTask(lua_State* state) {
-  paEnumBinder::RegisterEnumClass(state, &s_operationRecord, "EMinizOperation");
-  paEnumBinder::Begin(state, &s_operationRecord, "EMinizOperation")
+  paLua::EnumClass(state, &s_operationRecord, "EMinizOperation")
       .Add(0, "Compress")
       .Add(1, "Decompress")
       .SetDefault(0)
       .End(2);
-  lua_pop(state, 1);
 
   paLuaClassRecord* record = &s_taskRecord;
   paLuaCoreDetail::BeginReferenceClass(state, record, "CMinizCompressionTask", sizeof(CMinizCompressionTask),

@@ -107,8 +107,7 @@ paLuaClassRecord* GetDummyTaskRecord() { return &s_dummyRecord; }
 paLuaClassRecord* GetTaskStatusRecord() { return &s_statusRecord; }
 
 void RegisterTasks(lua_State* state) {
-  paEnumBinder::RegisterEnumClass(state, &s_statusRecord, "ETaskStatus");
-  paEnumBinder::Begin(state, &s_statusRecord, "ETaskStatus")
+  paLua::EnumClass(state, &s_statusRecord, "ETaskStatus")
       .Add(static_cast<int32_t>(ETaskStatus::Idle), "idle")
       .Add(static_cast<int32_t>(ETaskStatus::Busy), "busy")
       .Add(static_cast<int32_t>(ETaskStatus::Error), "error")
@@ -116,7 +115,6 @@ void RegisterTasks(lua_State* state) {
       .Add(static_cast<int32_t>(ETaskStatus::Cancelled), "cancelled")
       .SetDefault(static_cast<int32_t>(ETaskStatus::Idle))
       .End(static_cast<int32_t>(ETaskStatus::Count));
-  lua_pop(state, 1);
 
   // An interface: every engine task crosses as "CTask", whatever its type.
   paLuaCoreDetail::BeginReferenceClass(state, &s_taskRecord, "CTask", sizeof(CTask), alignof(CTask));

@@ -155,15 +155,9 @@ void RegisterBoundingBox(lua_State* state) {
 }
 
 void RegisterConvex2D(lua_State* state) {
-  using namespace paLuaContainerDetail;
   const int namespaceIndex = lua_gettop(state);
-  if (!BeginClass(
-          state, &s_convexRecord, "CConvex2D", static_cast<int32_t>(sizeof(CConvex2D)),
-          static_cast<int32_t>(alignof(CConvex2D)), 0,
-          [](lua_State*, paLuaClassRecord*, void* storage, int, int) { new (storage) CConvex2D(); },
-          [](paLuaClassRecord*, void* object) { static_cast<CConvex2D*>(object)->~CConvex2D(); })) {
-    return;
-  }
+  if (AliasRegisteredClass(state, &s_convexRecord, "CConvex2D")) return;
+  auto convex = OwnedClass<CConvex2D>(state, &s_convexRecord, "CConvex2D");
   const int classIndex = lua_gettop(state);
   lua_pushstring(state, "initialise");
   lua_pushvalue(state, namespaceIndex);
@@ -176,7 +170,7 @@ void RegisterConvex2D(lua_State* state) {
   paLuaMath::SetFunction(state, "closestPointToPoint", ClosestPointToPoint);
   paLuaMath::SetFunction(state, "debugRender", DebugRender);
   paLuaMathValue::SetPropertyGetter(state, "dbgPointList", DbgPointList);
-  EndClass(state, "CConvex2D");
+  convex.End();
 }
 
 }  // namespace paLua

@@ -130,28 +130,20 @@ paLuaClassRecord* GetDelaunayBlenderRecord() { return &s_blenderRecord; }
 paLuaClassRecord* GetDelaunayBlendProjectionRecord() { return &s_projectionRecord; }
 
 void RegisterDelaunayBlender(lua_State* state) {
-  using namespace paLuaContainerDetail;
-  paEnumBinder::RegisterEnumClass(state, &s_projectionRecord, "EDelaunayBlendProjection");
-  paEnumBinder::Begin(state, &s_projectionRecord, "EDelaunayBlendProjection")
+  paLua::EnumClass(state, &s_projectionRecord, "EDelaunayBlendProjection")
       .Add(static_cast<int32_t>(EDelaunayBlendProjection::ClosestDistance), "ClosestDistance")
       .Add(static_cast<int32_t>(EDelaunayBlendProjection::AlongXAxis), "AlongXAxis")
       .Add(static_cast<int32_t>(EDelaunayBlendProjection::AlongYAxis), "AlongYAxis")
       .End(3);
-  lua_pop(state, 1);
 
-  if (!BeginClass(
-          state, &s_blenderRecord, "CDelaunayBlender", static_cast<int32_t>(sizeof(paDelaunayBlender)),
-          static_cast<int32_t>(alignof(paDelaunayBlender)), 0,
-          [](lua_State*, paLuaClassRecord*, void* storage, int, int) { new (storage) paDelaunayBlender(); },
-          [](paLuaClassRecord*, void*) {})) {
-    return;
-  }
+  if (AliasRegisteredClass(state, &s_blenderRecord, "CDelaunayBlender")) return;
+  auto blender = OwnedClass<paDelaunayBlender>(state, &s_blenderRecord, "CDelaunayBlender");
   paLuaMath::SetFunction(state, "initialise", Initialise);
   paLuaMath::SetFunction(state, "interpolate", Interpolate);
   paLuaMath::SetFunction(state, "getContainingTriangle", GetContainingTriangle);
   paLuaMath::SetFunction(state, "getTriangles", GetTriangles);
   paLuaMath::SetFunction(state, "getEdges", GetEdges);
-  EndClass(state, "CDelaunayBlender");
+  blender.End();
 }
 
 }  // namespace paLua

@@ -15,7 +15,7 @@
 #include "engine/luabind/math/lua_math_support.h"
 #include "engine/luabind/math/lua_vec2.h"
 #include "engine/luabind/math/lua_vec3.h"
-#include "engine/luabind/types/small_routines.h"
+#include "engine/core/math/linear_solver.h"
 
 // The free scalar library of the scripts: interpolation, easing, clamping
 // and wrapping, angles, unit conversions, damping, hash noise, Gaussians,

@@ -51,29 +51,10 @@ int EnumFromInt(lua_State* state) {
   return 1;
 }
 
-int EnumToInt(lua_State* state) {
-  lua_pushinteger(state, CheckEnumValueObject(state, 1));
-  return 1;
-}
-
-int EnumToIndex(lua_State* state) {
-  lua_pushinteger(state, static_cast<lua_Integer>(CheckEnumValueObject(state, 1)) + 1);
-  return 1;
-}
-
-int EnumLess(lua_State* state) {
-  const int32_t a = CheckEnumValueObject(state, 1);
-  const int32_t b = CheckEnumValueObject(state, 2);
-  lua_pushboolean(state, a < b);
-  return 1;
-}
-
-int EnumLessEqual(lua_State* state) {
-  const int32_t a = CheckEnumValueObject(state, 1);
-  const int32_t b = CheckEnumValueObject(state, 2);
-  lua_pushboolean(state, a <= b);
-  return 1;
-}
+int32_t EnumToInt(paLuaEnumValue value) { return value.m_value; }
+int64_t EnumToIndex(paLuaEnumValue value) { return static_cast<int64_t>(value.m_value) + 1; }
+bool EnumLess(paLuaEnumValue a, paLuaEnumValue b) { return a.m_value < b.m_value; }
+bool EnumLessEqual(paLuaEnumValue a, paLuaEnumValue b) { return a.m_value <= b.m_value; }
 
 // The iterator over "_uniqueEntries": (array, i) -> i + 1, array[i + 1].
 int EnumIterNext(lua_State* state) {
@@ -94,12 +75,6 @@ int EnumIter(lua_State* state) {
   lua_getfield(state, 1, "_uniqueEntries");
   lua_pushinteger(state, 0);
   return 3;
-}
-
-void RawSetFunction(lua_State* state, int table, const char* name, lua_CFunction function) {
-  lua_pushstring(state, name);
-  lua_pushcfunction(state, function);
-  lua_rawset(state, table);
 }
 
 int32_t ReadSized(const void* object, int32_t size) {
@@ -127,23 +102,26 @@ void WriteSized(void* destination, int32_t value, int32_t size) {
 
 }  // namespace
 
-void paEnumBinder::RegisterEnumClass(lua_State* state, paLuaClassRecord* record, const char* name) {
-  if (record->m_size != 1 && record->m_size != 2) record->m_size = static_cast<int32_t>(sizeof(int32_t));
-  record->m_alignment = static_cast<int32_t>(alignof(int32_t));
-  lua_pushlightuserdata(state, record);
-  paLua::RegisterClass(state, name, false);
+paLuaEnumValue paLuaStack<paLuaEnumValue>::Get(lua_State* state, int index) {
+  return {CheckEnumValueObject(state, index)};
+}
+
+paEnumBinder paLua::EnumClass(lua_State* state, paLuaClassRecord* record, const char* name, int32_t fieldBytes) {
+  return paEnumBinder(state, record, name, fieldBytes);
+}
+
+paEnumBinder::paEnumBinder(lua_State* state, paLuaClassRecord* record, const char* name, int32_t fieldBytes)
+    : m_class(paLua::ValueClass<paLuaEnumValue>(state, record, name)) {
+  // A value class whose objects are the shared entries: they are read and
+  // pushed as such, and engine fields hold them in their own width.
+  if (fieldBytes != 1 && fieldBytes != 2) fieldBytes = static_cast<int32_t>(sizeof(int32_t));
+  record->m_size = fieldBytes;
+  record->m_alignment = fieldBytes;
   record->m_kind = kLuaKindEnum;
   record->m_getSelf = paLua::EnumGetSelf;
   record->m_push = paLua::EnumPush;
-}
 
-paEnumBinder paEnumBinder::Begin(lua_State* state, paLuaClassRecord* record, const char* name) {
-  const int table = lua_gettop(state);
-
-  lua_pushstring(state, name);
-  lua_pushvalue(state, table);
-  lua_rawset(state, table - 1);
-
+  const int table = GetTableIndex();
   const int32_t categories = paLua::GetRegistryTables().enumCategories;
   if (categories < 0) paFatalStop();
   lua_rawgeti(state, LUA_REGISTRYINDEX, categories);
@@ -157,63 +135,67 @@ paEnumBinder paEnumBinder::Begin(lua_State* state, paLuaClassRecord* record, con
   lua_pushinteger(state, categoryIndex);
   lua_setfield(state, table, "_enumCatIndex");
 
-  RawSetFunction(state, table, "__tostring", EnumToString);
-  RawSetFunction(state, table, "__towatch", EnumToWatch);
-  RawSetFunction(state, table, "fromInt", EnumFromInt);
-  RawSetFunction(state, table, "toInt", EnumToInt);
-  RawSetFunction(state, table, "toIndex", EnumToIndex);
-  RawSetFunction(state, table, "__lt", EnumLess);
-  RawSetFunction(state, table, "__le", EnumLessEqual);
-  RawSetFunction(state, table, "iter", EnumIter);
-
-  return paEnumBinder(state, record, table);
+  m_class.Metamethod("__tostring", EnumToString)
+      .Metamethod("__towatch", EnumToWatch)
+      .Function("fromInt", EnumFromInt)
+      .Method<&EnumToInt>("toInt")
+      .Method<&EnumToIndex>("toIndex")
+      .Metamethod<&EnumLess>("__lt")
+      .Metamethod<&EnumLessEqual>("__le")
+      .Function("iter", EnumIter);
 }
 
 paEnumBinder& paEnumBinder::Add(int32_t value, const char* name) {
-  lua_State* state = m_state;
-  void* storage = paLua::NewValueObject(state, m_record, static_cast<int>(sizeof(int32_t)), m_table);
+  lua_State* state = GetState();
+  const int table = GetTableIndex();
+  void* storage = paLua::NewValueObject(state, GetRecord(), static_cast<int>(sizeof(int32_t)), table);
   memcpy(storage, &value, sizeof(value));
   const int object = lua_gettop(state);
 
   lua_pushstring(state, name);
   lua_pushvalue(state, object);
-  lua_rawset(state, m_table);
+  lua_rawset(state, table);
   lua_pushvalue(state, object);
   lua_pushstring(state, name);
-  lua_rawset(state, m_table);
+  lua_rawset(state, table);
 
-  lua_getfield(state, m_table, "_uniqueEntries");
+  lua_getfield(state, table, "_uniqueEntries");
   lua_pushvalue(state, object);
   lua_rawseti(state, -2, static_cast<int>(lua_objlen(state, -2)) + 1);
   lua_pop(state, 1);
 
   lua_pushvalue(state, object);
-  lua_rawseti(state, m_table, value);
+  lua_rawseti(state, table, value);
   lua_pop(state, 1);
   ++m_count;
   return *this;
 }
 
 paEnumBinder& paEnumBinder::SetDefault(int32_t value) {
-  lua_pushinteger(m_state, value);
-  lua_gettable(m_state, m_table);
-  lua_setfield(m_state, m_table, "DefaultValue");
+  lua_State* state = GetState();
+  lua_pushinteger(state, value);
+  lua_gettable(state, GetTableIndex());
+  lua_setfield(state, GetTableIndex(), "DefaultValue");
   return *this;
 }
 
 void paEnumBinder::End(int32_t count) {
-  lua_State* state = m_state;
+  lua_State* state = GetState();
+  const int table = GetTableIndex();
   lua_pushinteger(state, count);
-  lua_setfield(state, m_table, "Count");
-  if (count <= 0) return;
-  lua_getfield(state, m_table, "DefaultValue");
-  const bool hasDefault = !lua_isnil(state, -1);
-  lua_pop(state, 1);
-  if (hasDefault) return;
-  lua_getfield(state, m_table, "_uniqueEntries");
-  lua_rawgeti(state, -1, 1);
-  lua_setfield(state, m_table, "DefaultValue");
-  lua_pop(state, 1);
+  lua_setfield(state, table, "Count");
+  if (count > 0) {
+    lua_getfield(state, table, "DefaultValue");
+    const bool hasDefault = !lua_isnil(state, -1);
+    lua_pop(state, 1);
+    if (!hasDefault) {
+      lua_getfield(state, table, "_uniqueEntries");
+      lua_rawgeti(state, -1, 1);
+      lua_setfield(state, table, "DefaultValue");
+      lua_pop(state, 1);
+    }
+  }
+  m_class.End();
 }
 
 void* paLua::EnumGetSelf(lua_State* state, paLuaClassRecord* record, int index, void* copyTo) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_stack.h"
 
 struct lua_State;
 
@@ -21,53 +24,78 @@ struct lua_State;
 //
 // A registrar (called with the namespace table on the stack top) reads:
 //
-//   paEnumBinder::RegisterEnumClass(state, &s_record, "EHand");
-//   paEnumBinder::Begin(state, &s_record, "EHand")
-//       .Add(0, "Left")
-//       .Add(1, "Right")
-//       .End(2);
-//   lua_pop(state, 1);  // the enum table
+//   paLua::EnumClass(state, &s_record, "EHand")
+//       .Add(EHand::Left, "Left")
+//       .Add(EHand::Right, "Right")
+//       .End(EHand::Count);           // namespace.EHand = the enum table
 //
-// A registrar may register the class itself instead of RegisterEnumClass, as
-// long as the enum table is on top and the namespace table directly under it
-// when Begin runs, and the record uses EnumGetSelf and EnumPush.
+// An enum kept in engine fields narrower than 32 bits gives their width:
+// paLua::EnumClass(state, &s_sideRecord, "ESide", sizeof(ESide)).
+
+// The payload of any enum's value object, as a function argument: the value
+// of an object of whichever enum (the argument error "enum value expected"
+// for anything else). Functions over one enum read it through its record
+// (paLua::CheckEnum) instead.
+struct paLuaEnumValue {
+  int32_t m_value = 0;
+};
+
+template <>
+struct paLuaStack<paLuaEnumValue> {
+  static paLuaEnumValue Get(lua_State* state, int index);
+};
+
+class paEnumBinder;
+
+namespace paLua {
+
+// Opens the enum class on its record: the record is set up as an enum class
+// (kind enum, get-self EnumGetSelf, push EnumPush, value objects of 4 bytes,
+// fields of `fieldBytes` bytes: 4, or 1 or 2 for enums kept in narrower
+// engine fields, aligned alike), the enum is appended to the category list
+// and the standard members are stored. Entries follow with Add, and End
+// closes the enum.
+paEnumBinder EnumClass(lua_State* state, paLuaClassRecord* record, const char* name, int32_t fieldBytes = 4);
+
+}  // namespace paLua
+
 class paEnumBinder {
  public:
-  // Sets the record up as an enum class (4-byte objects aligned to 4, kind
-  // enum, get-self EnumGetSelf, push EnumPush; an object size of 1 or 2 set
-  // beforehand is kept, for enums stored in narrower engine fields) and
-  // registers it under `name`, leaving its class table pushed above the
-  // namespace table.
-  static void RegisterEnumClass(lua_State* state, paLuaClassRecord* record, const char* name);
-
-  // Opens the builder on the enum table on the stack top; the namespace
-  // table lies directly under it and receives the enum table under `name`.
-  // Appends the enum to the category list and stores the standard members.
-  static paEnumBinder Begin(lua_State* state, paLuaClassRecord* record, const char* name);
-
   // Adds one entry. Several names may share a value: the value then maps to
   // the entry added last.
   paEnumBinder& Add(int32_t value, const char* name);
+  template <typename E>
+    requires std::is_enum_v<E>
+  paEnumBinder& Add(E value, const char* name) {
+    return Add(static_cast<int32_t>(value), name);
+  }
 
   // Names the default entry by its value ("DefaultValue" is nil when no
   // entry has it).
   paEnumBinder& SetDefault(int32_t value);
 
-  // Sets "Count"; a positive count with no default makes the first added
-  // entry the default. The registrar then pops the enum table.
+  // Sets "Count" (a positive count with no default makes the first added
+  // entry the default), stores the enum table under its name in the
+  // namespace table and pops it.
   void End(int32_t count);
+  template <typename E>
+    requires std::is_enum_v<E>
+  void End(E count) {
+    End(static_cast<int32_t>(count));
+  }
 
-  lua_State* GetState() const { return m_state; }
-  paLuaClassRecord* GetRecord() const { return m_record; }
+  lua_State* GetState() const { return m_class.GetState(); }
+  paLuaClassRecord* GetRecord() const { return m_class.GetRecord(); }
+  // The absolute stack index of the enum table while the enum is open.
+  int GetTableIndex() const { return m_class.GetTableIndex(); }
   int32_t GetAddedCount() const { return m_count; }
 
  private:
-  paEnumBinder(lua_State* state, paLuaClassRecord* record, int tableIndex)
-      : m_state(state), m_record(record), m_table(tableIndex) {}
+  friend paEnumBinder paLua::EnumClass(lua_State*, paLuaClassRecord*, const char*, int32_t);
 
-  lua_State* m_state;
-  paLuaClassRecord* m_record;
-  int m_table;  // absolute stack index of the enum table
+  paEnumBinder(lua_State* state, paLuaClassRecord* record, const char* name, int32_t fieldBytes);
+
+  paLuaClassRegistration<paLuaEnumValue> m_class;
   int32_t m_count = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/core/containers/string_dict.h"
 #include "engine/core/containers/vector.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
 
 // Engine containers in Lua.
 //
@@ -88,7 +89,7 @@ struct paLuaStringElement {
   }
 };
 
-namespace paLuaContainerDetail {
+namespace paLua::detail {
 
 // The record of a closure (upvalue 1) and the container of argument 1.
 inline paLuaClassRecord* UpvalueRecord(lua_State* state) {
@@ -104,22 +105,48 @@ Container* CheckSelf(lua_State* state) {
 // the argument error.
 int32_t CheckPosition(lua_State* state, int index, int32_t limit);
 
-// Stores a closure over the record under `name` in the table at `table`.
-void SetMethod(lua_State* state, int table, const char* name, lua_CFunction function, paLuaClassRecord* record);
-// The same in the class table's "__propget".
-void SetGetter(lua_State* state, int table, const char* name, lua_CFunction function, paLuaClassRecord* record);
+// Arguments of the families' native functions: the container at a position,
+// checked against the closure's record (upvalue 1), and an element read
+// through its Lua face.
+template <typename Container>
+struct RecordSelf {
+  Container* m_object;
+  Container* operator->() const { return m_object; }
+};
+template <typename Element>
+struct ElementArgument {
+  typename Element::Arg m_value;
+};
 
-// The shared start of every container registration. Answers false (stack as
-// it was) when the record is registered already; otherwise leaves the new
-// class table pushed, with "__gc", the identity "__eq", the owned-object
-// factory and the record's size, alignment and callbacks set (construct and
-// destroy from the arguments).
-bool BeginClass(lua_State* state, paLuaClassRecord* record, const char* name, int32_t size, int32_t alignment,
-                int32_t ctorArgCount, paLuaCtorConstructFunction construct, paLuaDestroyFunction destroy);
-// Stores the class table under its name in the namespace and pops it.
-void EndClass(lua_State* state, const char* name);
+// A method of the class being registered as a closure over its record
+// (upvalue 1), and a read-only property the same way: the functions of the
+// generic families learn their class from it.
+template <typename Container>
+void RecordMethod(paLuaClassRegistration<Container>& registration, const char* name, lua_CFunction function) {
+  lua_pushlightuserdata(registration.GetState(), registration.GetRecord());
+  registration.Closure(name, function, 1);
+}
+template <typename Container>
+void RecordProperty(paLuaClassRegistration<Container>& registration, const char* name, lua_CFunction getter) {
+  lua_pushlightuserdata(registration.GetState(), registration.GetRecord());
+  registration.PropertyClosure(name, getter, 1);
+}
 
-}  // namespace paLuaContainerDetail
+}  // namespace paLua::detail
+
+template <typename Container>
+struct paLuaStack<paLua::detail::RecordSelf<Container>> {
+  static paLua::detail::RecordSelf<Container> Get(lua_State* state, int index) {
+    return {static_cast<Container*>(paLua::CheckObject(state, paLua::detail::UpvalueRecord(state), index))};
+  }
+};
+
+template <typename Element>
+struct paLuaStack<paLua::detail::ElementArgument<Element>> {
+  static paLua::detail::ElementArgument<Element> Get(lua_State* state, int index) {
+    return {Element::Read(state, index)};
+  }
+};
 
 template <typename Container, typename Element>
 class paLuaVectorClass {
@@ -127,40 +154,37 @@ class paLuaVectorClass {
   using Type = typename Element::Type;
 
   static void Register(lua_State* state, paLuaClassRecord* record, const char* name) {
-    using namespace paLuaContainerDetail;
-    if (!BeginClass(state, record, name, static_cast<int32_t>(sizeof(Container)),
-                    static_cast<int32_t>(alignof(Container)), 0, Construct, Destroy)) {
-      return;
-    }
-    const int table = lua_gettop(state);
-    SetGetter(state, table, "count", CountFunction, record);
-    SetGetter(state, table, "asTable", AsTableFunction, record);
-    SetMethod(state, table, "get", GetFunction, record);
-    SetMethod(state, table, "at", GetFunction, record);
-    SetMethod(state, table, "add", AddFunction, record);
-    SetMethod(state, table, "set", SetFunction, record);
-    SetMethod(state, table, "insertAt", InsertAtFunction, record);
-    SetMethod(state, table, "clear", ClearFunction, record);
+    if (paLua::AliasRegisteredClass(state, record, name)) return;
+    auto vector = paLua::OwnedClass<Container>(state, record, name);
+    paLua::detail::RecordProperty(vector, "count", &paLua::Bind<&Count>);
+    paLua::detail::RecordProperty(vector, "asTable", AsTableFunction);
+    paLua::detail::RecordMethod(vector, "get", GetFunction);
+    paLua::detail::RecordMethod(vector, "at", GetFunction);
+    paLua::detail::RecordMethod(vector, "add", &paLua::Bind<&Add>);
+    paLua::detail::RecordMethod(vector, "set", SetAtFunction);
+    paLua::detail::RecordMethod(vector, "insertAt", InsertAtFunction);
+    paLua::detail::RecordMethod(vector, "clear", &paLua::Bind<&Clear>);
     // "iter" hands out one shared iterator (its upvalue 2).
-    lua_pushstring(state, "iter");
     lua_pushlightuserdata(state, record);
     lua_pushlightuserdata(state, record);
     lua_pushcclosure(state, NextFunction, 1);
-    lua_pushcclosure(state, IterFunction, 2);
-    lua_rawset(state, table);
-    EndClass(state, name);
+    vector.Closure("iter", IterFunction, 2).End();
+  }
+
+  // The functions bound from their signatures. (Public: GCC checks access to
+  // them again where the adaptor calls them.)
+  using SelfArgument = paLua::detail::RecordSelf<Container>;
+  static int32_t Count(SelfArgument vector) { return vector->GetCount(); }
+  static void Clear(SelfArgument vector) { vector->Clear(); }
+  // False when a vector of fixed capacity is full.
+  static bool Add(SelfArgument vector, paLua::detail::ElementArgument<Element> value) {
+    Type* slot = vector->InsertAt(vector->GetCount());
+    if (slot) Element::Construct(slot, value.m_value);
+    return slot != nullptr;
   }
 
  private:
-  static Container* Self(lua_State* state) { return paLuaContainerDetail::CheckSelf<Container>(state); }
-
-  static void Construct(lua_State*, paLuaClassRecord*, void* storage, int, int) { ::new (storage) Container(); }
-  static void Destroy(paLuaClassRecord*, void* object) { std::destroy_at(static_cast<Container*>(object)); }
-
-  static int CountFunction(lua_State* state) {
-    lua_pushinteger(state, Self(state)->GetCount());
-    return 1;
-  }
+  static Container* Self(lua_State* state) { return paLua::detail::CheckSelf<Container>(state); }
 
   static int AsTableFunction(lua_State* state) {
     Container* vector = Self(state);
@@ -175,40 +199,26 @@ class paLuaVectorClass {
 
   static int GetFunction(lua_State* state) {
     Container* vector = Self(state);
-    const int32_t i = paLuaContainerDetail::CheckPosition(state, 2, vector->GetCount());
+    const int32_t i = paLua::detail::CheckPosition(state, 2, vector->GetCount());
     Element::Push(state, vector->GetData()[i]);
     return 1;
   }
 
-  static int SetFunction(lua_State* state) {
+  static int SetAtFunction(lua_State* state) {
     Container* vector = Self(state);
-    const int32_t i = paLuaContainerDetail::CheckPosition(state, 2, vector->GetCount());
+    const int32_t i = paLua::detail::CheckPosition(state, 2, vector->GetCount());
     const typename Element::Arg value = Element::Read(state, 3);
     Element::Assign(vector->GetData()[i], value);
     return 0;
   }
 
-  static int AddFunction(lua_State* state) {
-    Container* vector = Self(state);
-    const typename Element::Arg value = Element::Read(state, 2);
-    Type* slot = vector->InsertAt(vector->GetCount());
-    if (slot) Element::Construct(slot, value);
-    lua_pushboolean(state, slot != nullptr);
-    return 1;
-  }
-
   static int InsertAtFunction(lua_State* state) {
     Container* vector = Self(state);
     const typename Element::Arg value = Element::Read(state, 2);
-    const int32_t i = paLuaContainerDetail::CheckPosition(state, 3, vector->GetCount() + 1);
+    const int32_t i = paLua::detail::CheckPosition(state, 3, vector->GetCount() + 1);
     Type* slot = vector->InsertAt(i);
     if (!slot) luaL_error(state, "the vector is full");
     Element::Construct(slot, value);
-    return 0;
-  }
-
-  static int ClearFunction(lua_State* state) {
-    Self(state)->Clear();
     return 0;
   }
 
@@ -310,30 +320,31 @@ class paLuaDictClass {
   using ValueType = typename Value::Type;
 
   static void Register(lua_State* state, paLuaClassRecord* record, const char* name) {
-    using namespace paLuaContainerDetail;
-    if (!BeginClass(state, record, name, static_cast<int32_t>(sizeof(Container)),
-                    static_cast<int32_t>(alignof(Container)), 0, Construct, Destroy)) {
-      return;
-    }
-    const int table = lua_gettop(state);
-    SetGetter(state, table, "count", CountFunction, record);
-    SetGetter(state, table, "asTable", AsTableFunction, record);
-    SetMethod(state, table, "get", GetFunction, record);
-    SetMethod(state, table, "at", AtFunction, record);
-    SetMethod(state, table, "insert", InsertFunction, record);
-    SetMethod(state, table, "clear", ClearFunction, record);
+    if (paLua::AliasRegisteredClass(state, record, name)) return;
+    auto dict = paLua::OwnedClass<Container>(state, record, name);
+    // The traits make and free the map (the values first).
+    dict.Construct(Construct, 0);
+    record->m_destroy = Destroy;
+    paLua::detail::RecordProperty(dict, "count", &paLua::Bind<&Count>);
+    paLua::detail::RecordProperty(dict, "asTable", AsTableFunction);
+    paLua::detail::RecordMethod(dict, "get", GetFunction);
+    paLua::detail::RecordMethod(dict, "at", AtFunction);
+    paLua::detail::RecordMethod(dict, "insert", InsertFunction);
+    paLua::detail::RecordMethod(dict, "clear", &paLua::Bind<&Clear>);
     // The iteration states carry a private metatable (upvalue 3 of "iter",
     // 1 of the iterator) by which the iterator knows them.
-    lua_pushstring(state, "iter");
     lua_pushlightuserdata(state, record);
     lua_newtable(state);
     lua_pushvalue(state, -1);
     lua_pushcclosure(state, NextFunction, 1);
     lua_insert(state, -2);
-    lua_pushcclosure(state, IterFunction, 3);
-    lua_rawset(state, table);
-    EndClass(state, name);
+    dict.Closure("iter", IterFunction, 3).End();
   }
+
+  // The functions bound from their signatures (public, as above).
+  using SelfArgument = paLua::detail::RecordSelf<Container>;
+  static int32_t Count(SelfArgument dict) { return dict->GetCount(); }
+  static void Clear(SelfArgument dict) { Traits::Clear(dict.m_object); }
 
  private:
   // The state of one iteration: the next slot to look at. Its environment
@@ -343,7 +354,7 @@ class paLuaDictClass {
     int32_t slot;
   };
 
-  static Container* Self(lua_State* state) { return paLuaContainerDetail::CheckSelf<Container>(state); }
+  static Container* Self(lua_State* state) { return paLua::detail::CheckSelf<Container>(state); }
 
   static void Construct(lua_State*, paLuaClassRecord*, void* storage, int, int) { Traits::Construct(storage); }
   static void Destroy(paLuaClassRecord*, void* object) { Traits::Destroy(static_cast<Container*>(object)); }
@@ -351,11 +362,6 @@ class paLuaDictClass {
   static int32_t NextUsed(const Container& dict, int32_t slot) {
     while (slot < dict.GetCapacity() && dict.IsEmptySlot(slot)) ++slot;
     return slot;
-  }
-
-  static int CountFunction(lua_State* state) {
-    lua_pushinteger(state, Self(state)->GetCount());
-    return 1;
   }
 
   static int AsTableFunction(lua_State* state) {
@@ -417,11 +423,6 @@ class paLuaDictClass {
     }
     lua_pushboolean(state, stored);
     return 1;
-  }
-
-  static int ClearFunction(lua_State* state) {
-    Traits::Clear(Self(state));
-    return 0;
   }
 
   // (state) -> key, value of the next used slot; nil at the end.

@@ -1,10 +1,11 @@
 #include "engine/luabind/types/string_list.h"
 
+#include <cstdint>
 #include <lua.hpp>
-#include <memory>
 #include <new>
 
-#include "engine/luabind/types/lua_containers.h"
+#include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_stack.h"
 
 bool paStringList::Add(const paString& s) {
   if (Contains(s)) return true;
@@ -20,6 +21,15 @@ void paStringList::Remove(const paString& s) {
 namespace {
 
 constinit paLuaClassRecord s_stringListRecord;
+
+}  // namespace
+
+template <>
+struct paLuaClassOf<paStringList> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &s_stringListRecord; }
+};
+
+namespace {
 
 paStringList* Self(lua_State* state) {
   return static_cast<paStringList*>(paLua::CheckObject(state, &s_stringListRecord, 1));
@@ -46,8 +56,7 @@ void Construct(lua_State* state, paLuaClassRecord*, void* storage, int, int firs
   if (!list->Reserve(n)) luaL_error(state, "not enough memory");
 }
 
-void Destroy(paLuaClassRecord*, void* object) { std::destroy_at(static_cast<paStringList*>(object)); }
-
+// l:reserve(n): its argument errors name the position of n.
 int ReserveFunction(lua_State* state) {
   paStringList* list = Self(state);
   const int32_t n = CheckCapacity(state, 2);
@@ -56,58 +65,21 @@ int ReserveFunction(lua_State* state) {
   return 0;
 }
 
-int ClearFunction(lua_State* state) {
-  Self(state)->Clear();
-  return 0;
+// l:add(s): a new member for a full list is a Lua error.
+void AddMember(lua_State* state, paStringList& list, const paString& s) {
+  if (!list.Add(s)) luaL_error(state, "the string list is full (capacity %d)", list.GetCapacity());
 }
 
-int ContainsFunction(lua_State* state) {
-  paStringList* list = Self(state);
-  const paLuaStringElement::Arg arg = paLuaStringElement::Read(state, 2);
-  bool contains = false;
-  {
-    const paString s = paLuaStringElement::Intern(arg);
-    contains = list->Contains(s);
-  }
-  lua_pushboolean(state, contains);
-  return 1;
-}
-
-int AddFunction(lua_State* state) {
-  paStringList* list = Self(state);
-  const paLuaStringElement::Arg arg = paLuaStringElement::Read(state, 2);
-  bool added = false;
-  {
-    const paString s = paLuaStringElement::Intern(arg);
-    added = list->Add(s);
-  }
-  if (!added) luaL_error(state, "the string list is full (capacity %d)", list->GetCapacity());
-  return 0;
-}
-
-int RemoveFunction(lua_State* state) {
-  paStringList* list = Self(state);
-  const paLuaStringElement::Arg arg = paLuaStringElement::Read(state, 2);
-  const paString s = paLuaStringElement::Intern(arg);
-  list->Remove(s);
-  return 0;
-}
-
+// The read-only property "debugDict": the members as an array, in slot order.
 int DebugDictFunction(lua_State* state) {
   paStringList* list = Self(state);
   lua_createtable(state, list->GetCount(), 0);
   int position = 0;
   list->GetMap().ForEach([state, &position](const paNameByteEntry& entry) {
-    paLuaStringElement::Push(state, entry.key);
+    paLua::PushText(state, entry.key);
     lua_rawseti(state, -2, ++position);
   });
   return 1;
-}
-
-void SetFunction(lua_State* state, int table, const char* name, lua_CFunction function) {
-  lua_pushstring(state, name);
-  lua_pushcfunction(state, function);
-  lua_rawset(state, table);
 }
 
 paLuaBinder s_stringListBinder(&paLua::RegisterStringList);
@@ -117,21 +89,15 @@ paLuaBinder s_stringListBinder(&paLua::RegisterStringList);
 paLuaClassRecord* paLua::GetStringListRecord() { return &s_stringListRecord; }
 
 void paLua::RegisterStringList(lua_State* state) {
-  paLuaClassRecord* record = &s_stringListRecord;
-  if (!paLuaContainerDetail::BeginClass(state, record, "CStringList", static_cast<int32_t>(sizeof(paStringList)),
-                                        static_cast<int32_t>(alignof(paStringList)), 1, Construct, Destroy)) {
-    return;
-  }
-  record->m_ctorSize = ConstructorSize;
-  const int table = lua_gettop(state);
-  SetFunction(state, table, "reserve", ReserveFunction);
-  SetFunction(state, table, "clear", ClearFunction);
-  SetFunction(state, table, "contains", ContainsFunction);
-  SetFunction(state, table, "add", AddFunction);
-  SetFunction(state, table, "remove", RemoveFunction);
-  lua_pushliteral(state, "__propget");
-  lua_rawget(state, table);
-  SetFunction(state, lua_gettop(state), "debugDict", DebugDictFunction);
-  lua_pop(state, 1);
-  paLuaContainerDetail::EndClass(state, "CStringList");
+  if (AliasRegisteredClass(state, &s_stringListRecord, "CStringList")) return;
+  OwnedClass<paStringList>(state, &s_stringListRecord, "CStringList")
+      .Construct(Construct, 1)
+      .Method("reserve", ReserveFunction)
+      .Method<&paStringList::Clear>("clear")
+      .Method<&paStringList::Contains>("contains")
+      .Method<&AddMember>("add")
+      .Method<&paStringList::Remove>("remove")
+      .Property("debugDict", DebugDictFunction)
+      .End();
+  s_stringListRecord.m_ctorSize = ConstructorSize;
 }

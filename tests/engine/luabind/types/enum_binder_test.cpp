@@ -18,8 +18,7 @@ class EnumBinderTest : public LuaTest {
   // End(3) and no default.
   void BindInfluence() {
     lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paEnumBinder::RegisterEnumClass(L, &s_influenceRecord, "EInfluencePointType");
-    paEnumBinder::Begin(L, &s_influenceRecord, "EInfluencePointType")
+    paLua::EnumClass(L, &s_influenceRecord, "EInfluencePointType")
         .Add(0, "Player")
         .Add(1, "Opponent")
         .Add(2, "InfluencePoint")
@@ -27,13 +26,14 @@ class EnumBinderTest : public LuaTest {
     lua_settop(L, 0);
   }
 
-  // Binds "E" on s_otherRecord and lets `build` add entries.
+  // Binds "E" on s_otherRecord (fields of `fieldBytes`) and lets `build`
+  // add entries and end it.
   template <typename Build>
-  void BindOther(const Build& build) {
+  void BindOther(const Build& build, int32_t fieldBytes = 4) {
     lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paEnumBinder::RegisterEnumClass(L, &s_otherRecord, "E");
-    paEnumBinder binder = paEnumBinder::Begin(L, &s_otherRecord, "E");
+    paEnumBinder binder = paLua::EnumClass(L, &s_otherRecord, "E", fieldBytes);
     build(binder);
+    EXPECT_EQ(lua_gettop(L), 1) << "End pops the enum table";
     lua_settop(L, 0);
   }
 };
@@ -81,7 +81,17 @@ TEST_F(EnumBinderTest, DefaultValueRules) {
     const char* defaultName;
   };
   const Case cases[] = {
-      {"neither SetDefault nor End", [](paEnumBinder& b) { b.Add(0, "A").Add(1, "B"); }, "nil", "nil"},
+      {"Add alone sets neither; a count below 1 keeps no default",
+       [](paEnumBinder& b) {
+         b.Add(0, "A").Add(1, "B");
+         lua_State* state = b.GetState();
+         lua_getfield(state, b.GetTableIndex(), "Count");
+         lua_getfield(state, b.GetTableIndex(), "DefaultValue");
+         EXPECT_TRUE(lua_isnil(state, -1) && lua_isnil(state, -2));
+         lua_pop(state, 2);
+         b.End(-1);
+       },
+       "-1", "nil"},
       {"SetDefault names an entry", [](paEnumBinder& b) { b.Add(0, "A").Add(1, "B").SetDefault(1).End(2); }, "2",
        "B"},
       {"SetDefault of a missing value, then End",
@@ -166,8 +176,9 @@ TEST_F(EnumBinderTest, EngineValuesCrossAsTheSharedObjects) {
 }
 
 TEST_F(EnumBinderTest, NarrowEnumsCopyInTheirOwnWidth) {
-  s_otherRecord.m_size = 1;
-  BindOther([](paEnumBinder& b) { b.Add(200, "High").End(1); });
+  BindOther([](paEnumBinder& b) { b.Add(200, "High").End(1); }, 1);
+  EXPECT_EQ(s_otherRecord.m_size, 1);
+  EXPECT_EQ(s_otherRecord.m_alignment, 1);
   uint8_t field[2] = {200, 0xAB};
   s_otherRecord.m_push(L, &s_otherRecord, field);
   lua_getglobal(L, "E");
@@ -178,7 +189,6 @@ TEST_F(EnumBinderTest, NarrowEnumsCopyInTheirOwnWidth) {
   EXPECT_EQ(field[0], 200);
   EXPECT_EQ(field[1], 0xAB);  // the byte after the field is untouched
   lua_settop(L, 0);
-  s_otherRecord.m_size = 4;
 }
 
 }  // namespace

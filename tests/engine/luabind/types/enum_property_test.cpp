@@ -23,9 +23,8 @@ class EnumPropertyTest : public BindingTest {
   void SetUp() override {
     BindingTest::SetUp();
     lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paEnumBinder::RegisterEnumClass(L, &s_handRecord, "EHand");
-    paEnumBinder::Begin(L, &s_handRecord, "EHand").Add(0, "Left").Add(1, "Right").End(2);
-    lua_pop(L, 2);
+    paLua::EnumClass(L, &s_handRecord, "EHand").Add(0, "Left").Add(1, "Right").End(2);
+    lua_pop(L, 1);
     Register(s_playerRecord, "Player");
     paLuaClassBuilder(L, &s_playerRecord, nullptr).AddEnum<&s_handRecord>(offsetof(Player, hand), "hand");
     paLua::PushObject(L, &s_playerRecord, &player);

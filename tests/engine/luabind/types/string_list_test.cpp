@@ -69,6 +69,11 @@ TEST_F(StringListTest, MembersAreReleasedWithTheList) {
   EXPECT_EQ(probe.GetReferenceCount(), base + 1);
   EXPECT_TRUE(Runs("l:remove('string-list-probe')"));
   EXPECT_EQ(probe.GetReferenceCount(), base);
+  // A refused add and a failed argument read keep no reference either.
+  EXPECT_TRUE(Runs("local full = CStringList(0); assert(not pcall(full.add, full, 'string-list-probe')); "
+                   "assert(not pcall(l.contains, {}, 'string-list-probe'))"));
+  FullGc();
+  EXPECT_EQ(probe.GetReferenceCount(), base);
   EXPECT_TRUE(Runs("l:add('string-list-probe'); l = nil"));
   FullGc();
   EXPECT_EQ(probe.GetReferenceCount(), base);

@@ -1,11 +1,9 @@
-#include "engine/luabind/types/small_routines.h"
+#include "engine/core/math/linear_solver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <lua.hpp>
-
-#include "engine/luabind/lua_test_fixture.h"
+#include <cstring>
 
 namespace {
 
@@ -52,29 +50,6 @@ TEST(SolveLinear3x3Test, SingularSystemsGiveNonFiniteComponents) {
   float solution[3] = {};
   paSolveLinear3x3(rows, solution);
   EXPECT_FALSE(std::isfinite(solution[0]) && std::isfinite(solution[1]) && std::isfinite(solution[2]));
-}
-
-using LuaWeakRefTest = LuaTest;
-
-TEST_F(LuaWeakRefTest, ReferencesFollowTheValueOnlyWhileItLives) {
-  ASSERT_TRUE(Runs("kept = {name = 'kept'}"));
-  lua_getglobal(L, "kept");
-  lua_newtable(L);
-  int32_t keptRef = -1;
-  int32_t droppedRef = -1;
-  paLuaWeakRef::Create(keptRef, L, -2);
-  paLuaWeakRef::Create(droppedRef, L, -1);
-  EXPECT_NE(keptRef, droppedRef);
-  EXPECT_EQ(lua_gettop(L), 2);
-  lua_settop(L, 0);
-  FullGc();
-
-  paLuaWeakRef::Push(L, keptRef);
-  lua_getglobal(L, "kept");
-  EXPECT_TRUE(lua_rawequal(L, -1, -2));
-  paLuaWeakRef::Push(L, droppedRef);
-  EXPECT_TRUE(lua_isnil(L, -1));
-  lua_settop(L, 0);
 }
 
 }  // namespace
