@@ -1,129 +1,78 @@
 #include "engine/luabind/math/lua_convex2d.h"
 
-#include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <lua.hpp>
-#include <new>
 
 #include "engine/core/containers/vector.h"
-#include "engine/luabind/lua_class_builder.h"
-#include "engine/luabind/lua_class_record.h"
-#include "engine/luabind/math/lua_value_class.h"
-#include "engine/luabind/math/lua_vec2.h"
-#include "engine/luabind/math/lua_vec3.h"
-#include "engine/luabind/types/lua_containers.h"
+#include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/math/lua_math_stack.h"
 
 namespace {
 
 constinit paLuaClassRecord s_boundingBoxRecord;
 constinit paLuaClassRecord s_convexRecord;
 
-// ---- CBoundingBox ----
-
-void ConstructBoundingBox(lua_State*, paLuaClassRecord*, void* storage, int, int) {
-  memset(storage, 0, sizeof(CBoundingBox));
-}
-
-int GetVec3Field(lua_State* state, void* field) {
-  paVec3 value;
-  memcpy(static_cast<void*>(&value), field, sizeof(value));
-  paLua::PushVec3(state, value);
-  return 1;
-}
-
-// A value object is the Lua value itself: setting it changes that value in
-// place, as the assignable properties of the value classes do.
-int SetCenterExtent(lua_State* state) {
-  auto* box = static_cast<CBoundingBox*>(paLua::CheckObject(state, &s_boundingBoxRecord, 1));
-  const paVec3 centre = paLua::CheckVec3(state, 2);
-  const paVec3 extent = paLua::CheckVec3(state, 3);
-  box->SetCenterExtent(centre, extent);
-  return 0;
-}
-
-int BoxContainsPoint(lua_State* state) {
-  const CBoundingBox box = paLua::CheckBoundingBox(state, 1);
-  lua_pushboolean(state, box.ContainsPoint(paLua::CheckVec3(state, 2)));
-  return 1;
-}
-
 // ---- CConvex2D ----
 
-CConvex2D* CheckConvex(lua_State* state) {
-  return static_cast<CConvex2D*>(paLua::CheckObject(state, &s_convexRecord, 1));
-}
-
-int PushPoints(lua_State* state, const paVec2* points, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) paLua::PushVec2(state, points[i]);
-  return count;
-}
+const CConvex2D& CheckConvex(lua_State* state) { return paLuaStack<CConvex2D&>::Get(state, 1); }
 
 // The array class belongs to the court-boundary code, so its record is found
 // under "CVec2Vec" in the namespace table (upvalue 1); a missing class or a
 // value of another class is the type error naming "CVec2Vec".
 int Initialise(lua_State* state) {
-  CConvex2D* convex = CheckConvex(state);
+  CConvex2D& convex = paLuaStack<CConvex2D&>::Get(state, 1);
   lua_getfield(state, lua_upvalueindex(1), "CVec2Vec");
   paLuaClassRecord* arrayRecord = paLua::GetClassRecord(state, -1);
   lua_pop(state, 1);
   if (!arrayRecord || !arrayRecord->m_getSelf) return luaL_typerror(state, 2, "CVec2Vec");
   const auto* points = static_cast<const paVector<paVec2>*>(arrayRecord->m_getSelf(state, arrayRecord, 2, nullptr));
-  convex->Initialise(points->GetData(), points->GetCount());
+  convex.Initialise(points->GetData(), points->GetCount());
   return 0;
 }
 
-int ConvexContainsPoint(lua_State* state) {
-  const CConvex2D* convex = CheckConvex(state);
-  lua_pushboolean(state, convex->ContainsPoint(paLua::CheckVec2(state, 2)));
-  return 1;
-}
-
+// The corners of the box around the outline: its minimum, then its maximum.
 int GetBoundingBox(lua_State* state) {
-  const CConvex2D* convex = CheckConvex(state);
-  paLua::PushVec2(state, convex->GetBoundsMin());
-  paLua::PushVec2(state, convex->GetBoundsMax());
+  const CConvex2D& convex = CheckConvex(state);
+  paLuaStack<paVec2>::Push(state, convex.GetBoundsMin());
+  paLuaStack<paVec2>::Push(state, convex.GetBoundsMax());
   return 2;
 }
 
 int GetChord(lua_State* state) {
-  const CConvex2D* convex = CheckConvex(state);
-  const paVec2 point = paLua::CheckVec2(state, 2);
-  const paVec2 direction = paLua::CheckVec2(state, 3);
+  const CConvex2D& convex = CheckConvex(state);
+  const paVec2 point = paLuaStack<paVec2>::Get(state, 2);
+  const paVec2 direction = paLuaStack<paVec2>::Get(state, 3);
   paVec2 out[2];
-  return PushPoints(state, out, convex->GetChord(out, point, direction));
+  return paLua::PushResults(state, out, convex.GetChord(out, point, direction));
 }
 
 int GetLineSegmentIntersections(lua_State* state) {
-  const CConvex2D* convex = CheckConvex(state);
-  const paVec2 start = paLua::CheckVec2(state, 2);
-  const paVec2 end = paLua::CheckVec2(state, 3);
+  const CConvex2D& convex = CheckConvex(state);
+  const paVec2 start = paLuaStack<paVec2>::Get(state, 2);
+  const paVec2 end = paLuaStack<paVec2>::Get(state, 3);
   paVec2 out[2];
-  return PushPoints(state, out, convex->GetLineSegmentIntersections(out, start, end));
+  return paLua::PushResults(state, out, convex.GetLineSegmentIntersections(out, start, end));
 }
 
-int ClosestPointToPoint(lua_State* state) {
-  const CConvex2D* convex = CheckConvex(state);
-  const paVec2 p = paLua::CheckVec2(state, 2);
+paVec2 ClosestPointToPoint(const CConvex2D& convex, const paVec2& p) {
   paVec2 out;
-  paLua::PushVec2(state, convex->ClosestPointToPoint(out, p));
-  return 1;
+  return convex.ClosestPointToPoint(out, p);
 }
 
+// A new table of the corners.
 int DbgPointList(lua_State* state) {
-  const paVector<paVec2>& points = CheckConvex(state)->GetPoints();
+  const paVector<paVec2>& points = CheckConvex(state).GetPoints();
   lua_createtable(state, points.GetCount(), 0);
   for (int32_t i = 0; i < points.GetCount(); ++i) {
-    paLua::PushVec2(state, points.GetData()[i]);
+    paLuaStack<paVec2>::Push(state, points.GetData()[i]);
     lua_rawseti(state, -2, i + 1);
   }
   return 1;
 }
 
-// Debug drawing is absent from this build.
-int DebugRender(lua_State* state) {
-  CheckConvex(state);
-  return 0;
-}
+// Debug drawing is absent from this build: the colour and other arguments
+// are not read.
+void DebugRender(const CConvex2D&) {}
 
 paLuaBinder s_boundingBoxBinder(&paLua::RegisterBoundingBox);
 paLuaBinder s_convexBinder(&paLua::RegisterConvex2D);
@@ -135,42 +84,33 @@ namespace paLua {
 paLuaClassRecord* GetBoundingBoxRecord() { return &s_boundingBoxRecord; }
 paLuaClassRecord* GetConvex2DRecord() { return &s_convexRecord; }
 
-CBoundingBox CheckBoundingBox(lua_State* state, int index) {
-  return paLuaMath::CheckValue<CBoundingBox>(state, &s_boundingBoxRecord, index);
-}
-
-void PushBoundingBox(lua_State* state, const CBoundingBox& value) {
-  paLuaMath::PushValue(state, &s_boundingBoxRecord, value);
-}
-
+// A value object is the Lua value itself: setCenterExtent changes that value
+// in place, as the assignable properties of the value classes do.
 void RegisterBoundingBox(lua_State* state) {
-  using paLuaMath::SetFunction;
-  paLuaMath::BeginValueClass<CBoundingBox>(state, &s_boundingBoxRecord, "CBoundingBox", 0, ConstructBoundingBox);
-  paLuaClassBuilder(state, &s_boundingBoxRecord, nullptr)
-      .AddProperty(offsetof(CBoundingBox, m_min), "min", GetVec3Field, nullptr)
-      .AddProperty(offsetof(CBoundingBox, m_max), "max", GetVec3Field, nullptr);
-  SetFunction(state, "setCenterExtent", SetCenterExtent);
-  SetFunction(state, "containsPoint", BoxContainsPoint);
-  paLuaMath::EndValueClass(state);
+  ValueClass<CBoundingBox>(state, &s_boundingBoxRecord, "CBoundingBox")
+      .Constructor<>()
+      .Collector()
+      .IdentityEq()
+      .FieldReadOnly<&CBoundingBox::m_min>("min")
+      .FieldReadOnly<&CBoundingBox::m_max>("max")
+      .Method<&CBoundingBox::SetCenterExtent>("setCenterExtent")
+      .Method<&CBoundingBox::ContainsPoint>("containsPoint")
+      .End();
 }
 
 void RegisterConvex2D(lua_State* state) {
-  const int namespaceIndex = lua_gettop(state);
   if (AliasRegisteredClass(state, &s_convexRecord, "CConvex2D")) return;
   auto convex = OwnedClass<CConvex2D>(state, &s_convexRecord, "CConvex2D");
-  const int classIndex = lua_gettop(state);
-  lua_pushstring(state, "initialise");
-  lua_pushvalue(state, namespaceIndex);
-  lua_pushcclosure(state, Initialise, 1);
-  lua_rawset(state, classIndex);
-  paLuaMath::SetFunction(state, "containsPoint", ConvexContainsPoint);
-  paLuaMath::SetFunction(state, "getBoundingBox", GetBoundingBox);
-  paLuaMath::SetFunction(state, "getChord", GetChord);
-  paLuaMath::SetFunction(state, "getLineSegmentIntersections", GetLineSegmentIntersections);
-  paLuaMath::SetFunction(state, "closestPointToPoint", ClosestPointToPoint);
-  paLuaMath::SetFunction(state, "debugRender", DebugRender);
-  paLuaMathValue::SetPropertyGetter(state, "dbgPointList", DbgPointList);
-  convex.End();
+  lua_pushvalue(state, convex.GetTableIndex() - 1);  // the namespace table, for initialise
+  convex.Closure("initialise", Initialise, 1)
+      .Method<&CConvex2D::ContainsPoint>("containsPoint")
+      .Method("getBoundingBox", GetBoundingBox)
+      .Method("getChord", GetChord)
+      .Method("getLineSegmentIntersections", GetLineSegmentIntersections)
+      .Method<&ClosestPointToPoint>("closestPointToPoint")
+      .Method<&DebugRender>("debugRender")
+      .Property("dbgPointList", DbgPointList)
+      .End();
 }
 
 }  // namespace paLua

@@ -14,8 +14,6 @@ namespace paLua {
 
 paLuaClassRecord* GetBoundingBoxRecord();
 paLuaClassRecord* GetConvex2DRecord();
-CBoundingBox CheckBoundingBox(lua_State* state, int index);
-void PushBoundingBox(lua_State* state, const CBoundingBox& value);
 
 // Register the classes in the namespace table on the stack top.
 void RegisterBoundingBox(lua_State* state);

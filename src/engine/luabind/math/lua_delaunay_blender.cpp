@@ -2,23 +2,18 @@
 
 #include <cstdint>
 #include <lua.hpp>
-#include <new>
 
 #include "engine/core/math/geometry/delaunay_triangulation.h"
-#include "engine/luabind/lua_class_record.h"
-#include "engine/luabind/math/lua_math_support.h"
-#include "engine/luabind/math/lua_vec2.h"
+#include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/math/lua_math_stack.h"
 #include "engine/luabind/types/enum_binder.h"
-#include "engine/luabind/types/lua_containers.h"
 
 namespace {
 
 constinit paLuaClassRecord s_blenderRecord;
 constinit paLuaClassRecord s_projectionRecord;
 
-paDelaunayBlender* CheckBlender(lua_State* state) {
-  return static_cast<paDelaunayBlender*>(paLua::CheckObject(state, &s_blenderRecord, 1));
-}
+paDelaunayBlender& CheckBlender(lua_State* state) { return paLuaStack<paDelaunayBlender&>::Get(state, 1); }
 
 // A field of a point entry as a number; missing or not a number reads as 0.
 float ReadCoordinate(lua_State* state, const char* name) {
@@ -34,11 +29,11 @@ float ReadCoordinate(lua_State* state, const char* name) {
 // the program, so the whole set is read and triangulated on the side first:
 // a set that does not fit raises a Lua error and leaves the blender as it was.
 int Initialise(lua_State* state) {
-  paDelaunayBlender* blender = CheckBlender(state);
+  paDelaunayBlender& blender = CheckBlender(state);
   luaL_checktype(state, 2, LUA_TTABLE);
   paVec2 points[paTriangulation2D::kMaxPoints];
-  int32_t count = blender->m_pointCount;
-  for (int32_t i = 0; i < count; ++i) points[i] = blender->m_points[i];
+  int32_t count = blender.m_pointCount;
+  for (int32_t i = 0; i < count; ++i) points[i] = blender.m_points[i];
   for (int i = 1;; ++i) {
     lua_rawgeti(state, 2, i);
     if (lua_isnil(state, -1)) {
@@ -58,8 +53,8 @@ int Initialise(lua_State* state) {
     return luaL_error(state, "CDelaunayBlender: the points need more than %d triangles or %d edges",
                       paDelaunayMesh::kMaxTriangles, paDelaunayMesh::kMaxEdges);
   }
-  for (int32_t i = blender->m_pointCount; i < count; ++i) blender->AddPoint(points[i].x, points[i].y);
-  blender->Build(blender->m_pointCount);
+  for (int32_t i = blender.m_pointCount; i < count; ++i) blender.AddPoint(points[i].x, points[i].y);
+  blender.Build(blender.m_pointCount);
   return 0;
 }
 
@@ -67,16 +62,16 @@ int Initialise(lua_State* state) {
 // answers -1 and out is left alone; with one (its value is not used), it is
 // moved onto the nearest hull point first.
 int Interpolate(lua_State* state) {
-  const paDelaunayBlender* blender = CheckBlender(state);
-  const paVec2 p = paLua::CheckVec2(state, 2);
+  const paDelaunayBlender& blender = CheckBlender(state);
+  const paVec2 p = paLuaStack<paVec2>::Get(state, 2);
   luaL_checktype(state, 3, LUA_TTABLE);
   const bool project = !lua_isnoneornil(state, 4);
-  if (!project && blender->FindTriangle(p) < 0) {
+  if (!project && blender.FindTriangle(p) < 0) {
     lua_pushinteger(state, -1);
     return 1;
   }
   paBarycentric2D barycentric;
-  const int32_t triangle = blender->FindBarycentric(p, EDelaunayBlendProjection::ClosestDistance,
+  const int32_t triangle = blender.FindBarycentric(p, EDelaunayBlendProjection::ClosestDistance,
                                                     paTriangulation2D::kMaxPoints, barycentric);
   if (triangle >= 0) {
     for (int32_t i = 0; i < 3; ++i) {
@@ -88,11 +83,7 @@ int Interpolate(lua_State* state) {
   return 1;
 }
 
-int GetContainingTriangle(lua_State* state) {
-  const paDelaunayBlender* blender = CheckBlender(state);
-  lua_pushinteger(state, blender->FindTriangle(paLua::CheckVec2(state, 2)));
-  return 1;
-}
+int32_t GetContainingTriangle(const paDelaunayBlender& blender, const paVec2& p) { return blender.FindTriangle(p); }
 
 // Appends one table of 1-based vertex numbers per row to the table at 2.
 int AppendRows(lua_State* state, const int16_t* rows, int32_t rowCount, int32_t width) {
@@ -109,15 +100,15 @@ int AppendRows(lua_State* state, const int16_t* rows, int32_t rowCount, int32_t 
 }
 
 int GetTriangles(lua_State* state) {
-  const paDelaunayBlender* blender = CheckBlender(state);
+  const paDelaunayBlender& blender = CheckBlender(state);
   luaL_checktype(state, 2, LUA_TTABLE);
-  return AppendRows(state, &blender->m_triangles[0][0], blender->m_triangleCount, 3);
+  return AppendRows(state, &blender.m_triangles[0][0], blender.m_triangleCount, 3);
 }
 
 int GetEdges(lua_State* state) {
-  const paDelaunayBlender* blender = CheckBlender(state);
+  const paDelaunayBlender& blender = CheckBlender(state);
   luaL_checktype(state, 2, LUA_TTABLE);
-  return AppendRows(state, &blender->m_edges[0][0], blender->m_edgeCount, 2);
+  return AppendRows(state, &blender.m_edges[0][0], blender.m_edgeCount, 2);
 }
 
 paLuaBinder s_blenderBinder(&paLua::RegisterDelaunayBlender);
@@ -137,13 +128,13 @@ void RegisterDelaunayBlender(lua_State* state) {
       .End(3);
 
   if (AliasRegisteredClass(state, &s_blenderRecord, "CDelaunayBlender")) return;
-  auto blender = OwnedClass<paDelaunayBlender>(state, &s_blenderRecord, "CDelaunayBlender");
-  paLuaMath::SetFunction(state, "initialise", Initialise);
-  paLuaMath::SetFunction(state, "interpolate", Interpolate);
-  paLuaMath::SetFunction(state, "getContainingTriangle", GetContainingTriangle);
-  paLuaMath::SetFunction(state, "getTriangles", GetTriangles);
-  paLuaMath::SetFunction(state, "getEdges", GetEdges);
-  blender.End();
+  OwnedClass<paDelaunayBlender>(state, &s_blenderRecord, "CDelaunayBlender")
+      .Method("initialise", Initialise)
+      .Method("interpolate", Interpolate)
+      .Method<&GetContainingTriangle>("getContainingTriangle")
+      .Method("getTriangles", GetTriangles)
+      .Method("getEdges", GetEdges)
+      .End();
 }
 
 }  // namespace paLua

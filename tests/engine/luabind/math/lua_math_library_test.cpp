@@ -10,11 +10,11 @@
 #include "engine/core/math/geometry/cone.h"
 #include "engine/core/math/geometry/ellipse.h"
 #include "engine/luabind/binding_test_support.h"
+#include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_time_argument.h"
 #include "engine/luabind/math/lua_frame.h"
 #include "engine/luabind/math/lua_geometric_tests.h"
 #include "engine/luabind/math/lua_math_functions.h"
-#include "engine/luabind/math/lua_math_support.h"
 #include "engine/luabind/math/lua_quat.h"
 #include "engine/luabind/math/lua_range.h"
 #include "engine/luabind/math/lua_shapes.h"
@@ -53,9 +53,12 @@ class LuaMathLibraryTest : public BindingTest {
     paLua::RegisterFrame(L);
     paLua::RegisterMathFunctions(L);
     paLua::RegisterGeometricTests(L);
-    paLuaMath::BeginValueClass<int64_t>(L, &s_timeRecord, "Time", 1, ConstructTime);
-    paLuaMath::SetFunction(L, "us", TimeMicroseconds);
-    paLuaMath::EndValueClass(L);
+    paLua::ValueClass<int64_t>(L, &s_timeRecord, "Time")
+        .Construct(ConstructTime, 1)
+        .Collector()
+        .IdentityEq()
+        .Method("us", TimeMicroseconds)
+        .End();
     paLua::SetTimeClassRecord(&s_timeRecord);
     paLua::RegisterEllipse(L);
     paLua::RegisterCone(L);

@@ -14,6 +14,7 @@
 #include "engine/luabind/math/lua_delaunay_blender.h"
 #include "engine/luabind/math/lua_frame.h"
 #include "engine/luabind/math/lua_frame2.h"
+#include "engine/luabind/math/lua_math_stack.h"
 #include "engine/luabind/math/lua_quat.h"
 #include "engine/luabind/math/lua_shapes.h"
 #include "engine/luabind/math/lua_tetrahedral_mesh.h"
@@ -28,10 +29,10 @@ namespace {
 struct Vec2Element {
   using Type = paVec2;
   using Arg = paVec2;
-  static Arg Read(lua_State* state, int index) { return paLua::CheckVec2(state, index); }
+  static Arg Read(lua_State* state, int index) { return paLuaStack<paVec2>::Get(state, index); }
   static void Construct(void* slot, Arg value) { memcpy(slot, static_cast<const void*>(&value), sizeof(value)); }
   static void Assign(Type& element, Arg value) { element = value; }
-  static void Push(lua_State* state, const Type& element) { paLua::PushVec2(state, element); }
+  static void Push(lua_State* state, const Type& element) { paLuaStack<paVec2>::Push(state, element); }
 };
 
 constinit paLuaClassRecord s_vec2VecRecord;

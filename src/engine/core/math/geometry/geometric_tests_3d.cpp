@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/math/math_constants.h"
+#include "engine/core/math/scalar.h"
 #include "engine/core/math/vec3.h"
 
 namespace {
@@ -110,4 +111,84 @@ int32_t paRayVsCone(const paVec3& origin, const paVec3& direction, const paCone&
     out[0] = lower;
   }
   return 2;
+}
+
+paPlaneCrossing paLineSegmentCrossesPlane(const paVec3& a, const paVec3& b, const paVec3& planePoint,
+                                          const paVec3& planeNormal) {
+  paVec3 normal;
+  paVec3SafeNormalise(normal, planeNormal, kUp);
+  const paVec3 dir = (b - a) / (b - a).Length();
+  paVec3 unitDir;
+  paVec3SafeNormalise(unitDir, dir, kUp);
+  const float g = normal.Dot(unitDir);
+  paPlaneCrossing out;
+  if (g < 0.0f) {
+    const float m = normal.Dot(a) - normal.Dot(planePoint);
+    if (m >= 0.0f) {
+      out.m_point = a - dir * (m / g);
+      out.m_crosses = (b - a).Length() > (a - out.m_point).Length();
+    }
+  }
+  return out;
+}
+
+paVec3 paRayClosestPoint(const paVec3& origin, const paVec3& direction, const paVec3& p) {
+  return origin + direction * (direction.Dot(p) - direction.Dot(origin));
+}
+
+paSegmentClosestPoints paClosestPointsOfSegments(const paVec3& p1, const paVec3& q1, const paVec3& p2,
+                                                 const paVec3& q2, float pointLengthSquared, bool strictlyBelow) {
+  const auto isPoint = [&](float lengthSquared) {
+    return strictlyBelow ? lengthSquared < pointLengthSquared : lengthSquared <= pointLengthSquared;
+  };
+  const paVec3 d1 = q1 - p1;
+  const paVec3 d2 = q2 - p2;
+  const paVec3 r = p1 - p2;
+  const float a = d1.Dot(d1);
+  const float e = d2.Dot(d2);
+  const float f = d2.Dot(r);
+  paSegmentClosestPoints out;
+  if (isPoint(a) && isPoint(e)) {
+    out.m_c1 = p1;
+    out.m_c2 = p2;
+    return out;
+  }
+  if (isPoint(a)) {
+    out.m_t = paClamp01(f / e);
+  } else {
+    const float c = d1.Dot(r);
+    const float s0 = paClamp01(-c / a);
+    if (isPoint(e)) {
+      out.m_s = s0;
+    } else {
+      const float b = d1.Dot(d2);
+      const float den = a * e - b * b;
+      out.m_s = den != 0.0f ? paClamp01((b * f - c * e) / den) : 0.0f;
+      out.m_t = (b * out.m_s + f) / e;
+      if (out.m_t < 0.0f) {
+        out.m_t = 0.0f;
+        out.m_s = s0;
+      } else if (out.m_t > 1.0f) {
+        out.m_t = 1.0f;
+        out.m_s = paClamp01((b - c) / a);
+      }
+    }
+  }
+  out.m_c1 = p1 + d1 * out.m_s;
+  out.m_c2 = p2 + d2 * out.m_t;
+  return out;
+}
+
+paBarycentric3D paBarycentricCoordinates3D(const paVec3& a, const paVec3& b, const paVec3& c, const paVec3& p) {
+  const paVec3 ab = b - a;
+  const paVec3 ac = c - a;
+  const paVec3 ap = p - a;
+  const float r = 1.0f / ab.Cross(ac).Length();
+  paBarycentric3D out;
+  out.m_b = ac.Cross(ap).Length() * r;
+  out.m_c = ab.Cross(ap).Length() * r;
+  out.m_a = 1.0f - out.m_b - out.m_c;
+  out.m_inside = ac.Cross(ab).Dot(ac.Cross(ap)) >= 0.0f && ab.Cross(ac).Dot(ab.Cross(ap)) >= 0.0f &&
+                 !(out.m_b + out.m_c > 1.0f);
+  return out;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/fatal_error.h"
 #include "engine/core/math/math_constants.h"
+#include "engine/core/math/scalar.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ constexpr float kEmptyMax = -3.4028235e38f;
 // Edges whose vertical (or horizontal) miss lies within this of the best
 // count as equally good, and the other axis decides.
 constexpr double kAxisTieTolerance = 1e-6;
-
-float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
 
 // Where an axis projection meets one hull edge: how far it misses along the
 // kept axis and how far it moves along the other.
@@ -94,7 +93,7 @@ int32_t paTriangulation2D::ProjectToHull(paVec2& p, EDelaunayBlendProjection mod
     const paVec2 d = m_points[m_edges[i][1]] - a;
     const float closest = (p - a).Dot(d) / d.Dot(d);
     if (mode == EDelaunayBlendProjection::ClosestDistance) {
-      const paVec2 q = a + d * Clamp01(closest);
+      const paVec2 q = a + d * paClamp01(closest);
       const float distance = (q - p).LengthSquared();
       if (distance < bestDistance) {
         bestDistance = distance;
@@ -106,7 +105,7 @@ int32_t paTriangulation2D::ProjectToHull(paVec2& p, EDelaunayBlendProjection mod
     const float dKept = alongX ? d.y : d.x;
     const float pKept = alongX ? p.y - a.y : p.x - a.x;
     const float t = std::fabs(dKept) > kMathEpsilon ? pKept / dKept : closest;
-    const paVec2 q = a + d * Clamp01(t);
+    const paVec2 q = a + d * paClamp01(t);
     const AxisMiss miss = alongX ? AxisMiss{std::fabs(q.y - p.y), std::fabs(q.x - p.x)}
                                  : AxisMiss{std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
     const double kept = miss.m_kept;

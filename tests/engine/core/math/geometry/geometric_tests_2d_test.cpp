@@ -196,3 +196,60 @@ TEST(Vec2Turn, ConstrainLengthClampsIntoTheRange) {
     EXPECT_NEAR(out.y, c.expected.y, 1e-6f) << c.v.x;
   }
 }
+
+TEST(RectangleVsCircle, EveryEdgesCrossingsInEdgeOrder) {
+  paVec2 out[8];
+  // Bottom edge only, entry then exit.
+  ASSERT_EQ(paRectangleVsCircle({{0, 0}, {4, 4}}, {2, 0}, 1.0f, out), 2);
+  EXPECT_EQ(out[0], (paVec2{1, 0}));
+  EXPECT_EQ(out[1], (paVec2{3, 0}));
+  // Every edge crossed twice.
+  EXPECT_EQ(paRectangleVsCircle({{-1, -1}, {1, 1}}, {0, 0}, 1.2f, out), 8);
+  // Right edge (2, 0)→(2, 2) before the left edge (0, 2)→(0, 0).
+  ASSERT_EQ(paRectangleVsCircle({{0, 0}, {2, 2}}, {1, 1}, 1.0f, out), 0);
+  ASSERT_EQ(paRectangleVsCircle({{0, 0}, {2, 2}}, {1, 1}, 1.2f, out), 8);
+  EXPECT_FLOAT_EQ(out[2].x, 2.0f);
+  EXPECT_FLOAT_EQ(out[6].x, 0.0f);
+  // A circle wholly inside crosses nothing.
+  EXPECT_EQ(paRectangleVsCircle({{-5, -5}, {5, 5}}, {0, 0}, 1.0f, out), 0);
+}
+
+TEST(CircleTests, RaysPointsOutlinesAndSweeps) {
+  EXPECT_EQ(paRayVsRayIntercept({0, 0}, {1, 0}, {-5, 5}, {0, -1}), (paVec2{-5, 0}));  // behind an origin
+  EXPECT_FALSE(paRayVsRayIntercept({0, 0}, {1, 0}, {0, 1}, {2, 0}).has_value());
+
+  EXPECT_TRUE(paPointInCircle({1, 0}, {0, 0}, 1.0f));
+  EXPECT_TRUE(paPointInCircle({0.7f, 0.7f}, {0, 0}, 1.0f));
+  EXPECT_FALSE(paPointInCircle({0.8f, 0.8f}, {0, 0}, 1.0f));
+  EXPECT_FALSE(paPointInCircle({0, 0}, {0, 0}, NAN));
+
+  EXPECT_TRUE(paCircleOutlinesMeet({0, 0}, 1.0f, {2, 0}, 1.0f));   // touching
+  EXPECT_FALSE(paCircleOutlinesMeet({0, 0}, 1.0f, {0, 0}, 0.5f));  // one inside the other
+  EXPECT_FALSE(paCircleOutlinesMeet({0, 0}, 1.0f, {3, 0}, 1.0f));
+
+  EXPECT_EQ(paSweptCircleVsCircle({0, 0}, {10, 0}, 1.0f, {5, 1.5f}, 1.0f), 1.5f);
+  EXPECT_FALSE(paSweptCircleVsCircle({0, 0}, {10, 0}, 1.0f, {5, 3}, 1.0f).has_value());
+  // A sweep too short to count stands at its start.
+  EXPECT_FLOAT_EQ(*paSweptCircleVsCircle({0, 0}, {0.001f, 0}, 1.0f, {1, 1}, 1.0f), std::sqrt(2.0f));
+  EXPECT_TRUE(paSweptCirclesOverlap({0, 0}, {10, 0}, 1.0f, {5, -5}, {5, 5}, 0.1f));
+  EXPECT_FALSE(paSweptCirclesOverlap({0, 0}, {10, 0}, 1.0f, {0, 2.5f}, {10, 2.5f}, 1.0f));
+}
+
+TEST(BarycentricAndBounds, WeightsFociAndGroundBounds) {
+  const paBarycentricWeights w = paBarycentricCoordinates({0, 0}, {1, 0}, {0, 1}, {0.25f, 0.5f});
+  EXPECT_FLOAT_EQ(w.m_a, 0.25f);
+  EXPECT_FLOAT_EQ(w.m_b, 0.25f);
+  EXPECT_FLOAT_EQ(w.m_c, 0.5f);
+  // A degenerate triangle: a third each.
+  const paBarycentricWeights flat = paBarycentricCoordinates({0, 0}, {1, 1}, {2, 2}, {5, 0});
+  EXPECT_EQ(flat.m_b, 0.33333334f);
+  EXPECT_EQ(flat.m_c, 0.33333334f);
+
+  EXPECT_TRUE(paFociEllipseContains({3, 0}, {-1, 0}, {1, 0}, 2.0f));
+  EXPECT_FALSE(paFociEllipseContains({3.1f, 0}, {-1, 0}, {1, 0}, 2.0f));
+
+  // Both edges in, the height ignored.
+  EXPECT_TRUE(paIsWithinBounds({1, 99, -1, 0}, {2, 2}, {0, 0}));
+  EXPECT_FALSE(paIsWithinBounds({1.01f, 0, 0, 0}, {2, 2}, {0, 0}));
+  EXPECT_TRUE(paIsWithinBounds({6, 0, 7, 0}, {2, 4}, {5, 5}));
+}

@@ -152,3 +152,53 @@ TEST(Frustum, PlanesOfAPerspectiveMatrix) {
   ExpectNear(low, {-3, -3, 1, 0}, 1e-5f);
   ExpectNear(high, {3, 3, 3, 0}, 1e-5f);
 }
+
+TEST(LineSegmentCrossesPlane, CrossingShortOfThePlaneAndFromBehind) {
+  const paPlaneCrossing through = paLineSegmentCrossesPlane({0, 2, 0, 0}, {0, -2, 0, 0}, kGround, kUp);
+  EXPECT_TRUE(through.m_crosses);
+  ExpectNear(through.m_point, kGround, 1e-6f);
+  // Stopping short: the point where the line would meet the plane, not crossed.
+  const paPlaneCrossing shortOf = paLineSegmentCrossesPlane({1, 2, 0, 0}, {1, 1, 0, 0}, kGround, kUp);
+  EXPECT_FALSE(shortOf.m_crosses);
+  ExpectNear(shortOf.m_point, {1, 0, 0, 0}, 1e-6f);
+  // From behind: nothing, the point left zero.
+  const paPlaneCrossing behind = paLineSegmentCrossesPlane({0, -2, 0, 0}, {0, 2, 0, 0}, kGround, kUp);
+  EXPECT_FALSE(behind.m_crosses);
+  ExpectNear(behind.m_point, kGround, 0.0f);
+}
+
+TEST(ClosestPoints, RayPointAndSegmentPairs) {
+  ExpectNear(paRayClosestPoint(kGround, {1, 0, 0, 0}, {-3, 4, 5, 0}), {-3, 0, 0, 0}, 0.0f);
+
+  const paSegmentClosestPoints crossing =
+      paClosestPointsOfSegments({0, 0, 0, 0}, {4, 0, 0, 0}, {1, 1, -1, 0}, {1, 1, 1, 0}, 1e-5f, true);
+  EXPECT_EQ(crossing.m_s, 0.25f);
+  EXPECT_EQ(crossing.m_t, 0.5f);
+  ExpectNear(crossing.m_c1, {1, 0, 0, 0}, 0.0f);
+  ExpectNear(crossing.m_c2, {1, 1, 0, 0}, 0.0f);
+  // Parallel segments take s = 0.
+  const paSegmentClosestPoints parallel =
+      paClosestPointsOfSegments(kGround, {1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, 1e-5f, true);
+  EXPECT_EQ(parallel.m_s, 0.0f);
+  ExpectNear(parallel.m_c2, {0, 1, 0, 0}, 0.0f);
+  // The point rule: a squared length of exactly the threshold is a point
+  // unless strictly below is asked for.
+  const paVec3 q1 = {0.5f, 0, 0, 0};  // squared length 0.25
+  const paSegmentClosestPoints atMost = paClosestPointsOfSegments(kGround, q1, {1, 1, 0, 0}, {1, 1, 0, 0}, 0.25f, false);
+  const paSegmentClosestPoints below = paClosestPointsOfSegments(kGround, q1, {1, 1, 0, 0}, {1, 1, 0, 0}, 0.25f, true);
+  EXPECT_EQ(atMost.m_s, 0.0f);
+  EXPECT_EQ(below.m_s, 1.0f);
+}
+
+TEST(Barycentric3D, UnsignedAreasOutsideOnlyWaGoesNegative) {
+  const paBarycentric3D inside = paBarycentricCoordinates3D(kGround, {1, 0, 0, 0}, {0, 0, 1, 0}, {0.25f, 0, 0.5f, 0});
+  EXPECT_TRUE(inside.m_inside);
+  EXPECT_FLOAT_EQ(inside.m_a, 0.25f);
+  EXPECT_FLOAT_EQ(inside.m_b, 0.25f);
+  EXPECT_FLOAT_EQ(inside.m_c, 0.5f);
+  const paBarycentric3D outside = paBarycentricCoordinates3D(kGround, {1, 0, 0, 0}, {0, 0, 1, 0}, {-1, 0, -1, 0});
+  EXPECT_FALSE(outside.m_inside);
+  EXPECT_FLOAT_EQ(outside.m_a, -1.0f);
+  EXPECT_FLOAT_EQ(outside.m_b, 1.0f);
+  EXPECT_FLOAT_EQ(outside.m_c, 1.0f);
+}
