@@ -147,6 +147,14 @@ template <typename T, typename... A>
 void ConstructStep(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
   Construct<T, A...>(state, storage, first);
 }
+// The size step of a constructor whose object has a destructor: reads every
+// argument once before the object exists, so that an argument error never
+// leaves a collectable object whose storage was not built.
+template <typename T, typename... A>
+int CheckConstructorArguments(lua_State* state, paLuaClassRecord* record, int, int first) {
+  ReadCallPush<void, A...>(state, first, [](auto&&...) {}, std::index_sequence_for<A...>());
+  return record->m_size;
+}
 
 // The field type and class of a data member pointer.
 template <typename M>
@@ -289,7 +297,11 @@ class paLuaClassRegistration {
   // paLuaStack (missing ones read as nil).
   template <typename... A>
   paLuaClassRegistration& Constructor() {
-    return Construct(&paLua::detail::ConstructStep<T, A...>, static_cast<int32_t>(sizeof...(A)));
+    Construct(&paLua::detail::ConstructStep<T, A...>, static_cast<int32_t>(sizeof...(A)));
+    if constexpr (sizeof...(A) > 0 && !std::is_trivially_destructible_v<T>) {
+      GetRecord()->m_ctorSize = &paLua::detail::CheckConstructorArguments<T, A...>;
+    }
+    return *this;
   }
   // A hand-written constructor step over `argumentCount` arguments.
   paLuaClassRegistration& Construct(paLuaCtorConstructFunction construct, int32_t argumentCount) {
@@ -354,8 +366,12 @@ class paLuaClassRegistration {
     const auto size = static_cast<int32_t>(sizeof(T));
     const auto alignment = static_cast<int32_t>(alignof(T));
     if (kind == ClassKind::Value) {
-      paLua::detail::OpenClass(state, record, name, base, kind, size, alignment, &paLua::detail::GetValue<T>,
-                               &paLua::detail::PushValue<T>);
+      // Only copyable types are value classes (ValueClass checks); the
+      // others must not instantiate the copying steps.
+      if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
+        paLua::detail::OpenClass(state, record, name, base, kind, size, alignment, &paLua::detail::GetValue<T>,
+                                 &paLua::detail::PushValue<T>);
+      }
     } else {
       paLua::detail::OpenClass(state, record, name, base, kind, size, alignment, paLuaClassRecord::getChecked,
                                paLuaClassRecord::pushRef);
@@ -385,6 +401,7 @@ namespace paLua {
 template <typename T>
 paLuaClassRegistration<T> ValueClass(lua_State* state, paLuaClassRecord* record, const char* name,
                                      paLuaClassRecord* base) {
+  static_assert(std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>, "values are copied");
   return paLuaClassRegistration<T>(state, record, name, base, detail::ClassKind::Value);
 }
 
