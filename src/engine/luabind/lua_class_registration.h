@@ -147,6 +147,14 @@ template <typename T, typename... A>
 void ConstructStep(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
   Construct<T, A...>(state, storage, first);
 }
+// The size step of a constructor whose object has a destructor: reads every
+// argument once before the object exists, so that an argument error never
+// leaves a collectable object whose storage was not built.
+template <typename T, typename... A>
+int CheckConstructorArguments(lua_State* state, paLuaClassRecord* record, int, int first) {
+  ReadCallPush<void, A...>(state, first, [](auto&&...) {}, std::index_sequence_for<A...>());
+  return record->m_size;
+}
 
 // The field type and class of a data member pointer.
 template <typename M>
@@ -302,7 +310,11 @@ class paLuaClassRegistration {
   // paLuaStack (missing ones read as nil).
   template <typename... A>
   paLuaClassRegistration& Constructor() {
-    return Construct(&paLua::detail::ConstructStep<T, A...>, static_cast<int32_t>(sizeof...(A)));
+    Construct(&paLua::detail::ConstructStep<T, A...>, static_cast<int32_t>(sizeof...(A)));
+    if constexpr (sizeof...(A) > 0 && !std::is_trivially_destructible_v<T>) {
+      GetRecord()->m_ctorSize = &paLua::detail::CheckConstructorArguments<T, A...>;
+    }
+    return *this;
   }
   // A hand-written constructor step over `argumentCount` arguments.
   paLuaClassRegistration& Construct(paLuaCtorConstructFunction construct, int32_t argumentCount) {

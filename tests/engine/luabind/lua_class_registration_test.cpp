@@ -287,6 +287,44 @@ TEST_F(ClassRegistrationTest, OwnedClassIsMadeByCallingAndCollected) {
   EXPECT_EQ(g_liveCounters, 0);
 }
 
+// An owned class with a destructor whose constructor argument can be
+// refused: the refusal comes before the object exists, so collecting never
+// destroys storage that was not built.
+
+int g_unbuiltDestroyed = 0;
+
+struct Guarded {
+  static constexpr uint32_t kBuilt = 0x600DF00Du;
+  explicit Guarded(paLuaIntegerIn<0, 9> value) : m_value(value) {}
+  ~Guarded() {
+    if (m_magic != kBuilt) ++g_unbuiltDestroyed;
+    m_magic = 0;
+  }
+  uint32_t m_magic = kBuilt;
+  int64_t m_value;
+};
+
+constinit paLuaClassRecord s_guardedRecord;
+
+}  // namespace
+
+template <>
+struct paLuaClassOf<Guarded> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &s_guardedRecord; }
+};
+
+namespace {
+
+TEST_F(ClassRegistrationTest, RefusedConstructorArgumentLeavesNoObject) {
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  paLua::OwnedClass<Guarded>(L, &s_guardedRecord, "Guarded").Constructor<paLuaIntegerIn<0, 9>>().End();
+  lua_pop(L, 1);
+  EXPECT_TRUE(Fails("Guarded(10)", "expected an integer from 0 to 9"));
+  EXPECT_TRUE(Runs("for i = 1, 200 do pcall(Guarded, i % 2 == 0 and 'x' or 3) end"));
+  FullGc();
+  EXPECT_EQ(g_unbuiltDestroyed, 0);
+}
+
 // ---------------------------------------------------------------------------
 // The adaptor's argument errors
 

@@ -11,6 +11,8 @@ class paDataBufferAligned {
   static constexpr uint32_t kDefaultAlignment = 16;
 
   paDataBufferAligned() = default;
+  // An owned block of n bytes at the default alignment (none for 0).
+  explicit paDataBufferAligned(uint32_t n) { static_cast<void>(Resize(n, 0)); }
   paDataBufferAligned(const paDataBufferAligned&) = delete;
   paDataBufferAligned& operator=(const paDataBufferAligned&) = delete;
   // Frees the block when owned.

@@ -8,6 +8,8 @@
 class paDataBufferHeapAligned {
  public:
   paDataBufferHeapAligned() = default;
+  // Allocate(size, alignment) at once; empty when that fails.
+  paDataBufferHeapAligned(int32_t size, uint32_t alignment) { static_cast<void>(Allocate(size, alignment)); }
   paDataBufferHeapAligned(const paDataBufferHeapAligned&) = delete;
   paDataBufferHeapAligned& operator=(const paDataBufferHeapAligned&) = delete;
   ~paDataBufferHeapAligned() { Free(); }

@@ -169,6 +169,13 @@ int32_t paJobManager::AllocateTag(paJobQueue& queue) {
   paFatalStop();
 }
 
+bool paJobManager::HasFreeTag(const paJobQueue& queue) {
+  for (const paJobTagSlot& slot : queue.tagSlots) {
+    if (slot.value.load(std::memory_order_acquire) != 1) return true;
+  }
+  return false;
+}
+
 void paJobManager::PushIncoming(const paJobRingEntry& entry) {
   m_incoming->Push(entry);
   if (m_wakeCounters[0].value.fetch_add(1, std::memory_order_seq_cst) == 0) platform::SetEvent(m_events[0]);

@@ -87,6 +87,9 @@ class paJobManager {
   // A free tag 1 to 15 of the queue, now allocated; none free stops the
   // program.
   static int32_t AllocateTag(paJobQueue& queue);
+  // Whether a tag of the queue is free now (AllocateTag would find one unless
+  // another thread takes it first).
+  static bool HasFreeTag(const paJobQueue& queue);
   // Tags are 0 to 15; another stops the program.
   void PushJob(paJobQueue& queue, paJob* job, int32_t tag);
   void PushJobBatch(paJobQueue& queue, paJobBatch* batch, int32_t tag);

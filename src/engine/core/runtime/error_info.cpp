@@ -59,3 +59,13 @@ paString paErrorInfoToString(const paErrorInfo& info) {
 paString paErrorInfo::ErrorCodeHex() const { return paErrorCodeHex(*this); }
 paString paErrorInfo::NativeErrorCodeHex() const { return paErrorNativeCodeHex(*this); }
 paString paErrorInfo::ToString() const { return paErrorInfoToString(*this); }
+
+paString paErrorInfo::ErrorName() const {
+  return paErrorIsKnownCode(errorCode) ? paErrorToString(errorCode) : paString::FromCString("UNKNOWN_ERROR");
+}
+
+paString paErrorInfo::ToDisplayString() const {
+  paFixedString text;
+  text.Format("%s 0x%08x", ErrorName().GetText(), static_cast<uint32_t>(nativeErrorCode));
+  return text.ToString();
+}

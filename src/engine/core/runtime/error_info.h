@@ -31,6 +31,13 @@ struct paErrorInfo {
   // table stops the program, as its name does.
   paString ToString() const;
 
+  // The code's name, or "UNKNOWN_ERROR" for a code outside the table: the
+  // forms for values whose code may be anything (scripts' values), which
+  // never stop the program.
+  paString ErrorName() const;
+  // ToString's form with ErrorName's name.
+  paString ToDisplayString() const;
+
   friend constexpr bool operator==(const paErrorInfo& a, const paErrorInfo& b) = default;
 };
 

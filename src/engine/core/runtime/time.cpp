@@ -50,7 +50,16 @@ paTime paTime::AddAcceleratedDuration(paTime start, paTime duration, float rate,
 }
 
 paTime paTime::Lerp(float factor, paTime from, paTime to) {
-  return from + FromSecondsDouble((to - from).ToSeconds() * static_cast<double>(factor));
+  return WrappingAdd(from, FromSecondsDouble(WrappingSubtract(to, from).ToSeconds() * static_cast<double>(factor)));
+}
+
+paTime paTime::CalculateOffset(paTime a, paTime b, paTime base, float factor) {
+  return WrappingAdd(base, FromSecondsDouble(WrappingSubtract(a, b).ToSeconds() * static_cast<double>(factor)));
+}
+
+paTime paTime::CalculateOffset(paTime a, paTime b, paTime base, float factor, paTime limit) {
+  const paTime offset = Max(Min(WrappingSubtract(a, b), limit), Zero());
+  return WrappingAdd(base, FromSecondsDouble(offset.ToSeconds() * static_cast<double>(factor)));
 }
 
 void paTime::InitialiseTimeBase() {

@@ -44,8 +44,13 @@ class paTime {
   // duration in seconds, all in single precision and each term converted
   // on its own; never earlier than the start.
   static paTime AddAcceleratedDuration(paTime start, paTime duration, float rate, float acceleration);
-  // from + us((to - from) * 1e-6 * factor).
+  // from + us((to - from) * 1e-6 * factor), wrapping where the sum or the
+  // difference leaves the range.
   static paTime Lerp(float factor, paTime from, paTime to);
+  // base + us((a - b) * 1e-6 * factor), wrapping likewise; with a limit the
+  // offset a - b is first held to 0 to limit (0 wins over a negative limit).
+  static paTime CalculateOffset(paTime a, paTime b, paTime base, float factor);
+  static paTime CalculateOffset(paTime a, paTime b, paTime base, float factor, paTime limit);
 
   // Comparisons with seconds convert the seconds first.
   bool IsAfterSeconds(float seconds) const { return m_microseconds > SecondsToMicroseconds(seconds); }
@@ -61,6 +66,16 @@ class paTime {
   constexpr paTime Negate() const { return paTime(static_cast<int64_t>(0ull - static_cast<uint64_t>(m_microseconds))); }
   static constexpr paTime Max(paTime a, paTime b) { return a.m_microseconds >= b.m_microseconds ? a : b; }
   static constexpr paTime Min(paTime a, paTime b) { return a.m_microseconds <= b.m_microseconds ? a : b; }
+  // max(min(value, high), low): with low above high the answer is low.
+  static constexpr paTime Clamp(paTime value, paTime low, paTime high) { return Max(Min(value, high), low); }
+  // Sums and differences that wrap rather than overflow: MaxTime + 1 is some
+  // time, never undefined behaviour (the scripts' arithmetic).
+  static constexpr paTime WrappingAdd(paTime a, paTime b) {
+    return paTime(static_cast<int64_t>(static_cast<uint64_t>(a.m_microseconds) + static_cast<uint64_t>(b.m_microseconds)));
+  }
+  static constexpr paTime WrappingSubtract(paTime a, paTime b) {
+    return paTime(static_cast<int64_t>(static_cast<uint64_t>(a.m_microseconds) - static_cast<uint64_t>(b.m_microseconds)));
+  }
 
   // Records the counter's frequency and its value now. The program entry
   // calls this first; until then times count from the counter's zero.

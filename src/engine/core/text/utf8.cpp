@@ -1,5 +1,7 @@
 #include "engine/core/text/utf8.h"
 
+#include <cstring>
+
 namespace {
 
 // The least value of a sequence of each length; anything below is an
@@ -100,17 +102,70 @@ int32_t paUtf8::ByteLength(const char* text, int32_t count) {
   return bytes;
 }
 
-int32_t paUtf8::CopyChars(char* buffer, int32_t size, const char* text, int32_t count) {
-  if (size <= 0) return 0;
+int32_t paUtf8::PrefixBytes(const char* text, int32_t count, int32_t maxBytes) {
   int32_t bytes = 0;
   for (int32_t i = 0; i < count && text[bytes]; ++i) {
     const int32_t next = CharacterBytes(text + bytes);
-    if (bytes + next > size - 1) break;
+    if (bytes + next > maxBytes) break;
     bytes += next;
   }
+  return bytes;
+}
+
+int32_t paUtf8::CopyChars(char* buffer, int32_t size, const char* text, int32_t count) {
+  if (size <= 0) return 0;
+  const int32_t bytes = PrefixBytes(text, count, size - 1);
   for (int32_t i = 0; i < bytes; ++i) buffer[i] = text[i];
   buffer[bytes] = 0;
   return bytes;
+}
+
+std::string_view paUtf8::Truncate(const char* text, int32_t count) {
+  // A character never reaches past the terminating zero, so no prefix is
+  // longer than the text whatever the count.
+  return std::string_view(text, static_cast<size_t>(count > 0 ? PrefixBytes(text, count, count - 1) : 0));
+}
+
+int64_t paUtf8::FindCharacter(const char* text, int64_t length, int64_t position) {
+  if (position > 0) {
+    int64_t at = 0;
+    for (int64_t step = 1; step < position; ++step) {
+      if (at >= length) return -1;
+      ++at;
+      while (at < length && IsContinuation(text[at])) ++at;
+    }
+    return at < length ? at : -1;
+  }
+  if (position < 0) {
+    int64_t at = length;
+    for (int64_t step = 0; step < -position; ++step) {
+      if (at <= 0) return -1;
+      --at;
+      while (at > 0 && IsContinuation(text[at])) --at;
+    }
+    return at;
+  }
+  return -1;
+}
+
+paUtf8Range paUtf8::SubRange(const char* text, int64_t length, int64_t i, int64_t j) {
+  paUtf8Range range{0, 0};
+  const int64_t first = FindCharacter(text, length, i);
+  range.start = first >= 0 ? first : (i > 0 ? length : 0);
+  const int64_t last = FindCharacter(text, length, j);
+  if (last >= 0) {
+    range.end = last + 1;
+    while (range.end < length && IsContinuation(text[range.end])) ++range.end;
+  } else {
+    range.end = j > 0 ? length : 0;
+  }
+  return range;
+}
+
+std::string_view paUtf8::Sub(const char* text, int64_t i, int64_t j) {
+  const paUtf8Range range = SubRange(text, static_cast<int64_t>(strlen(text)), i, j);
+  if (range.start >= range.end) return std::string_view(text, 0);
+  return std::string_view(text + range.start, static_cast<size_t>(range.end - range.start));
 }
 
 bool paUtf8::IsValid(const char* text) {

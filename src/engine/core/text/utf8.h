@@ -1,6 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+// A byte range [start, end) of a text; start >= end is the empty range.
+struct paUtf8Range {
+  int64_t start;
+  int64_t end;
+};
 
 // The engine's text is UTF-8 in zero-terminated byte strings. These are the
 // rules every part of the engine reads and cuts such text by: bad input
@@ -46,6 +53,19 @@ class paUtf8 {
   // copied.
   static int32_t CopyChars(char* buffer, int32_t size, const char* text, int32_t count);
 
+  // The prefix CopyChars would copy into a buffer of `count` bytes: at most
+  // `count` characters and at most count - 1 bytes, whole characters only.
+  static std::string_view Truncate(const char* text, int32_t count);
+
+  // The characters i to j of a text of `length` bytes, as byte positions:
+  // positions count from 1, negative ones from the end (-1 is the last
+  // character). A start before the text starts it at the beginning; an end
+  // past it ends it at the end. A character takes along the continuation
+  // bytes that follow it, so stray ones at the start belong to the first.
+  static paUtf8Range SubRange(const char* text, int64_t length, int64_t i, int64_t j);
+  // The same range of a zero-terminated text, as a view into it.
+  static std::string_view Sub(const char* text, int64_t i, int64_t j);
+
   // Whether every lead byte has the continuation bytes it announces (two to
   // seven bytes in all) and no continuation byte stands alone. Values
   // (overlong forms, surrogates) are not checked.
@@ -57,4 +77,9 @@ class paUtf8 {
  private:
   // The byte length of the character starting at `text` (at least 1).
   static int32_t CharacterBytes(const char* text);
+  // The bytes of at most `count` whole characters fitting in `maxBytes`.
+  static int32_t PrefixBytes(const char* text, int32_t count, int32_t maxBytes);
+  // The byte position of character `position` (1-based from the start, or
+  // from the end when negative), or -1 when there is no such character.
+  static int64_t FindCharacter(const char* text, int64_t length, int64_t position);
 };

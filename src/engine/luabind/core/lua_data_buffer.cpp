@@ -1,17 +1,12 @@
 #include <cstdint>
 #include <lua.hpp>
-#include <memory>
-#include <new>
+#include <optional>
 
 #include "engine/core/bytes/data_buffer.h"
 #include "engine/core/bytes/data_buffer_aligned.h"
 #include "engine/core/bytes/data_buffer_heap_aligned.h"
-#include "engine/luabind/core/core_binding_detail.h"
-#include "engine/luabind/core/core_object_bindings.h"
-#include "engine/luabind/core/core_object_detail.h"
-#include "engine/luabind/lua_class_record.h"
-
-using paLuaCoreObjectDetail::CheckIntegerIn;
+#include "engine/luabind/core/core_stack.h"
+#include "engine/luabind/lua_class_registration.h"
 
 namespace {
 
@@ -21,163 +16,51 @@ constinit paLuaClassRecord s_vramRecord;
 
 // Sizes that scripts ask for: the buffers count bytes in 32 bits and print
 // them signed, so a size is at most INT32_MAX.
-constexpr int64_t kMaxScriptSize = INT32_MAX;
+using Size = paLuaIntegerIn<0, INT32_MAX>;
+// The aligned buffer takes any 32-bit size; one that is not positive makes
+// an empty buffer.
+using AnySize = paLuaIntegerIn<INT32_MIN, INT32_MAX>;
 
-paDataBuffer* SelfBuffer(lua_State* state, int index = 1) {
-  return static_cast<paDataBuffer*>(paLua::CheckObject(state, &s_bufferRecord, index));
-}
+// An alignment the heap accepts: 0 or a power of two.
+struct Alignment {
+  uint32_t m_value;
+  operator uint32_t() const { return m_value; }
+};
+
+}  // namespace
+
+template <>
+struct paLuaStack<Alignment> {
+  static Alignment Get(lua_State* state, int index) {
+    const auto alignment = static_cast<uint32_t>(paLua::CheckIntegerIn(state, index, 0, UINT32_MAX));
+    if (!paDataBufferHeapAligned::IsValidAlignment(alignment)) {
+      luaL_argerror(state, index, "alignment must be 0 or a power of two");
+    }
+    return {alignment};
+  }
+};
+
+namespace {
 
 // "DB - ptr:0x%p, Len:%d", for every kind, through a borrowed view of the
 // bytes.
-int PushBufferText(lua_State* state, uint8_t* data, uint32_t size) {
-  {
-    const paDataBuffer view = paDataBuffer::Wrap(data, size);
-    const paString text = view.ToString();
-    paLuaCoreObjectDetail::PushText(state, text);
-  }
-  return 1;
+template <typename Buffer>
+paString ToText(Buffer& buffer) {
+  return paDataBuffer::Wrap(buffer.GetData(), buffer.GetSize()).ToString();
 }
-
-void* AllocateOwned(lua_State* state, paLuaClassRecord* record, int size, int metatableIndex) {
-  return paLua::NewOwnedObject(state, record, size, metatableIndex);
-}
-
-void ConstructFinish(lua_State*, paLuaClassRecord*, void*) {}
-
-// Arguments are checked before the object exists, so that an argument error
-// never leaves a Lua object whose storage was not built.
-
-// CDataBuffer(size).
-int BufferSize(lua_State* state, paLuaClassRecord*, int, int first) {
-  CheckIntegerIn(state, first, 0, kMaxScriptSize);
-  return sizeof(paDataBuffer);
-}
-
-void BufferConstruct(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
-  auto* buffer = ::new (storage) paDataBuffer();
-  buffer->Allocate(static_cast<uint32_t>(lua_tonumber(state, first)));
-}
-
-void BufferDestroy(paLuaClassRecord*, void* object) { std::destroy_at(static_cast<paDataBuffer*>(object)); }
-
-// CDataBufferAligned(size, alignment): a size that is not positive makes an
-// empty buffer.
-int AlignedSize(lua_State* state, paLuaClassRecord*, int, int first) {
-  CheckIntegerIn(state, first, INT32_MIN, kMaxScriptSize);
-  const int64_t alignment = CheckIntegerIn(state, first + 1, 0, UINT32_MAX);
-  if (!paDataBufferHeapAligned::IsValidAlignment(static_cast<uint32_t>(alignment))) {
-    luaL_argerror(state, first + 1, "alignment must be 0 or a power of two");
-  }
-  return sizeof(paDataBufferHeapAligned);
-}
-
-void AlignedConstruct(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
-  auto* buffer = ::new (storage) paDataBufferHeapAligned();
-  buffer->Allocate(static_cast<int32_t>(lua_tonumber(state, first)),
-                   static_cast<uint32_t>(lua_tonumber(state, first + 1)));
-}
-
-void AlignedDestroy(paLuaClassRecord*, void* object) {
-  std::destroy_at(static_cast<paDataBufferHeapAligned*>(object));
-}
-
-// CDataBufferVram(size).
-int VramSize(lua_State* state, paLuaClassRecord*, int, int first) {
-  CheckIntegerIn(state, first, 0, kMaxScriptSize);
-  return sizeof(paDataBufferAligned);
-}
-
-void VramConstruct(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
-  auto* buffer = ::new (storage) paDataBufferAligned();
-  buffer->Resize(static_cast<uint32_t>(lua_tonumber(state, first)), 0);
-}
-
-void VramDestroy(paLuaClassRecord*, void* object) { std::destroy_at(static_cast<paDataBufferAligned*>(object)); }
 
 // The first byte, or nil for a buffer without bytes.
-int GetBufferFunction(lua_State* state) {
-  const paDataBuffer* buffer = SelfBuffer(state);
-  if (buffer->IsEmpty()) {
-    lua_pushnil(state);
-  } else {
-    lua_pushinteger(state, buffer->GetData()[0]);
-  }
-  return 1;
+std::optional<uint8_t> GetFirstByte(const paDataBuffer& buffer) {
+  if (buffer.IsEmpty()) return std::nullopt;
+  return buffer.GetData()[0];
 }
 
 // Taking a buffer's block from itself would free the block it then holds.
-int StealBufferFunction(lua_State* state) {
-  paDataBuffer* buffer = SelfBuffer(state);
-  paDataBuffer* other = SelfBuffer(state, 2);
-  if (other != buffer) buffer->TakeOwnership(*other);
-  return 0;
+void StealBuffer(paDataBuffer& buffer, paDataBuffer& other) {
+  if (&other != &buffer) buffer.TakeOwnership(other);
 }
 
-int CopyBufferFunction(lua_State* state) {
-  paDataBuffer* buffer = SelfBuffer(state);
-  const paDataBuffer* other = SelfBuffer(state, 2);
-  buffer->Assign(other->GetData(), other->GetSize());
-  return 0;
-}
-
-// "dispose": a buffer handed over by engine code is freed with its block; one
-// that Lua owns is left to its collection. Disposing twice does nothing.
-template <typename Buffer, paLuaClassRecord* Record>
-int DisposeFunction(lua_State* state) {
-  const paLuaObjectHeader* header = paLua::ToObjectHeader(state, 1);
-  if (header && !header->m_object) return 0;
-  auto* buffer = static_cast<Buffer*>(paLua::CheckObject(state, Record, 1));
-  if (paLuaCoreObjectDetail::DetachReference(state)) delete buffer;
-  return 0;
-}
-
-int BufferSizeGetter(lua_State* state) {
-  lua_pushnumber(state, SelfBuffer(state)->GetSize());
-  return 1;
-}
-
-int BufferToString(lua_State* state) {
-  paDataBuffer* buffer = SelfBuffer(state);
-  return PushBufferText(state, buffer->GetData(), buffer->GetSize());
-}
-
-int AlignedSizeGetter(lua_State* state) {
-  lua_pushnumber(state,
-                 static_cast<paDataBufferHeapAligned*>(paLua::CheckObject(state, &s_alignedRecord, 1))->GetSize());
-  return 1;
-}
-
-int AlignedToString(lua_State* state) {
-  auto* buffer = static_cast<paDataBufferHeapAligned*>(paLua::CheckObject(state, &s_alignedRecord, 1));
-  return PushBufferText(state, buffer->GetData(), buffer->GetSize());
-}
-
-int VramSizeGetter(lua_State* state) {
-  lua_pushnumber(state, static_cast<paDataBufferAligned*>(paLua::CheckObject(state, &s_vramRecord, 1))->GetSize());
-  return 1;
-}
-
-int VramToString(lua_State* state) {
-  auto* buffer = static_cast<paDataBufferAligned*>(paLua::CheckObject(state, &s_vramRecord, 1));
-  return PushBufferText(state, buffer->GetData(), buffer->GetSize());
-}
-
-void RegisterBufferClass(lua_State* state, paLuaClassRecord* record, const char* name, int32_t size,
-                         int32_t alignment, int32_t ctorArgCount, paLuaCtorSizeFunction ctorSize,
-                         paLuaCtorConstructFunction construct, paLuaDestroyFunction destroy, lua_CFunction dispose,
-                         lua_CFunction sizeGetter, lua_CFunction toString) {
-  paLuaCoreDetail::BeginReferenceClass(state, record, name, size, alignment);
-  record->m_ctorArgCount = ctorArgCount;
-  record->m_ctorSize = ctorSize;
-  record->m_ctorAllocate = AllocateOwned;
-  record->m_ctorConstruct = construct;
-  record->m_ctorFinish = ConstructFinish;
-  record->m_destroy = destroy;
-  paLua::SetConstructor(state, record);
-  paLuaCoreDetail::SetFunction(state, "dispose", dispose);
-  paLuaCoreDetail::SetFunction(state, "__tostring", toString);
-  paLuaCoreObjectDetail::SetPropertyGetter(state, "size", sizeGetter);
-}
+void CopyBuffer(paDataBuffer& buffer, const paDataBuffer& other) { buffer.Assign(other.GetData(), other.GetSize()); }
 
 paLuaBinder s_dataBufferBinder(&paLua::RegisterDataBuffers);
 
@@ -189,25 +72,32 @@ paLuaClassRecord* GetDataBufferRecord() { return &s_bufferRecord; }
 paLuaClassRecord* GetDataBufferAlignedRecord() { return &s_alignedRecord; }
 paLuaClassRecord* GetDataBufferVramRecord() { return &s_vramRecord; }
 
+// Arguments are checked before an object exists, so that an argument error
+// never leaves a Lua object whose storage was not built.
 void RegisterDataBuffers(lua_State* state) {
-  RegisterBufferClass(state, &s_bufferRecord, "CDataBuffer", sizeof(paDataBuffer), alignof(paDataBuffer), 1,
-                      BufferSize, BufferConstruct, BufferDestroy, DisposeFunction<paDataBuffer, &s_bufferRecord>,
-                      BufferSizeGetter, BufferToString);
-  paLuaCoreDetail::SetFunction(state, "getBuffer", GetBufferFunction);
-  paLuaCoreDetail::SetFunction(state, "stealBuffer", StealBufferFunction);
-  paLuaCoreDetail::SetFunction(state, "copyBuffer", CopyBufferFunction);
-  paLuaCoreDetail::EndClass(state, "CDataBuffer");
+  OwnedClass<paDataBuffer>(state, &s_bufferRecord, "CDataBuffer")
+      .Constructor<Size>()
+      .Property<&paDataBuffer::GetSize>("size")
+      .Method("dispose", DisposeFunction<paDataBuffer>)
+      .Metamethod<&ToText<paDataBuffer>>("__tostring")
+      .Method<&GetFirstByte>("getBuffer")
+      .Method<&StealBuffer>("stealBuffer")
+      .Method<&CopyBuffer>("copyBuffer")
+      .End();
 
-  RegisterBufferClass(state, &s_alignedRecord, "CDataBufferAligned", sizeof(paDataBufferHeapAligned),
-                      alignof(paDataBufferHeapAligned), 2, AlignedSize, AlignedConstruct, AlignedDestroy,
-                      DisposeFunction<paDataBufferHeapAligned, &s_alignedRecord>, AlignedSizeGetter,
-                      AlignedToString);
-  paLuaCoreDetail::EndClass(state, "CDataBufferAligned");
+  OwnedClass<paDataBufferHeapAligned>(state, &s_alignedRecord, "CDataBufferAligned")
+      .Constructor<AnySize, Alignment>()
+      .Property<&paDataBufferHeapAligned::GetSize>("size")
+      .Method("dispose", DisposeFunction<paDataBufferHeapAligned>)
+      .Metamethod<&ToText<paDataBufferHeapAligned>>("__tostring")
+      .End();
 
-  RegisterBufferClass(state, &s_vramRecord, "CDataBufferVram", sizeof(paDataBufferAligned),
-                      alignof(paDataBufferAligned), 1, VramSize, VramConstruct, VramDestroy,
-                      DisposeFunction<paDataBufferAligned, &s_vramRecord>, VramSizeGetter, VramToString);
-  paLuaCoreDetail::EndClass(state, "CDataBufferVram");
+  OwnedClass<paDataBufferAligned>(state, &s_vramRecord, "CDataBufferVram")
+      .Constructor<Size>()
+      .Property<&paDataBufferAligned::GetSize>("size")
+      .Method("dispose", DisposeFunction<paDataBufferAligned>)
+      .Metamethod<&ToText<paDataBufferAligned>>("__tostring")
+      .End();
 }
 
 }  // namespace paLua

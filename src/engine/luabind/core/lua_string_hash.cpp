@@ -2,17 +2,20 @@
 #include <lua.hpp>
 
 #include "engine/core/text/string.h"
-#include "engine/luabind/core/core_binding_detail.h"
 #include "engine/luabind/core/core_bindings.h"
-#include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
 
 namespace {
 
 constinit paLuaClassRecord s_stringHashRecord;
 
+// The class only gathers its function; it has no objects.
+struct StringHashClass {};
+
 // The hash the interned record of the text has or would have, as ten
 // decimal digits with leading zeros. Called as CStringHash.getStringHash(text)
-// or with a colon, the class table then standing first.
+// or with a colon, the class table then standing first: the text's position
+// follows from the first argument's type.
 int GetStringHashFunction(lua_State* state) {
   const int index = lua_istable(state, 1) || lua_isuserdata(state, 1) ? 2 : 1;
   size_t length = 0;
@@ -28,7 +31,7 @@ paLuaBinder s_stringHashBinder(&paLua::RegisterStringHash);
 }  // namespace
 
 void paLua::RegisterStringHash(lua_State* state) {
-  paLuaCoreDetail::BeginReferenceClass(state, &s_stringHashRecord, "CStringHash", 1, 8);
-  paLuaCoreDetail::SetFunction(state, "getStringHash", GetStringHashFunction);
-  paLuaCoreDetail::EndClass(state, "CStringHash");
+  ReferenceClass<StringHashClass>(state, &s_stringHashRecord, "CStringHash")
+      .Function("getStringHash", GetStringHashFunction)
+      .End();
 }

@@ -290,12 +290,15 @@ TEST_F(JobTest, TagsAreReleasedByTheirReleaseJobAndGroupsWaitForIt) {
   MakePool(2, true);
   int32_t tags[paJobQueue::kTagSlotCount];
   for (int32_t i = 0; i < paJobQueue::kTagSlotCount; ++i) {
+    EXPECT_TRUE(paJobManager::HasFreeTag(Queue()));
     tags[i] = paJobManager::AllocateTag(Queue());
     EXPECT_EQ(tags[i], i + 1);
   }
+  EXPECT_FALSE(paJobManager::HasFreeTag(Queue()));
   paJob* release = Manager().PushTagRelease(Queue(), 7, "release");
   m_pool->WaitAndFreeJob(release);
   EXPECT_EQ(Queue().tagSlots[6].value.load(), 0);
+  EXPECT_TRUE(paJobManager::HasFreeTag(Queue()));
   EXPECT_EQ(paJobManager::AllocateTag(Queue()), 7) << "the freed tag is the only one free";
   for (int32_t tag : tags) {
     m_pool->WaitAndFreeJob(Manager().PushTagRelease(Queue(), tag, "release"));

@@ -100,6 +100,10 @@ TEST(ErrorInfo, HexAndTextForms) {
   EXPECT_STREQ(paErrorCodeHex(paErrorInfo{-1, 0}).GetText(), "0xFFFFFFFF");
   // Hexadecimal forms need no name, so unknown codes are fine there.
   EXPECT_STREQ(paErrorCodeHex(paErrorInfo{0x10003, 0}).GetText(), "0x00010003");
+  // The display forms name unknown codes instead of stopping.
+  EXPECT_STREQ(notFound.ErrorName().GetText(), "NOT_FOUND");
+  EXPECT_STREQ(notFound.ToDisplayString().GetText(), "NOT_FOUND 0x801901f7");
+  EXPECT_STREQ(paErrorInfo({0x7777, 3}).ToDisplayString().GetText(), "UNKNOWN_ERROR 0x00000003");
 }
 
 TEST(ErrorInfo, ValueSemantics) {

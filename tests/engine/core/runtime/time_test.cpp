@@ -85,6 +85,22 @@ TEST(Time, IntegerOperations) {
   EXPECT_TRUE(tenth.IsBeforeSeconds(0.100001f));
 }
 
+TEST(Time, ClampOffsetsAndWrappingArithmetic) {
+  EXPECT_EQ(paTime::Clamp(paTime(5), paTime(1), paTime(3)), paTime(3));
+  EXPECT_EQ(paTime::Clamp(paTime(0), paTime(1), paTime(3)), paTime(1));
+  EXPECT_EQ(paTime::Clamp(paTime(2), paTime(3), paTime(1)), paTime(3));  // low above high: low
+  // base + (a - b) * factor, the offset held to 0 to limit when one is given.
+  const auto s = [](int64_t seconds) { return paTime(seconds * 1000000); };
+  EXPECT_EQ(paTime::CalculateOffset(s(5), s(3), s(10), 0.5f), paTime(11000000));
+  EXPECT_EQ(paTime::CalculateOffset(s(5), s(3), s(10), 0.5f, s(1)), paTime(10500000));
+  EXPECT_EQ(paTime::CalculateOffset(s(3), s(5), s(10), 1.0f, s(1)), paTime(10000000));
+  EXPECT_EQ(paTime::CalculateOffset(s(3), s(5), s(10), 1.0f), paTime(8000000));
+  // Wrapping instead of overflowing.
+  EXPECT_EQ(paTime::WrappingAdd(paTime::Maximum(), paTime(1)), paTime(INT64_MIN));
+  EXPECT_EQ(paTime::WrappingSubtract(paTime(INT64_MIN), paTime(1)), paTime::Maximum());
+  EXPECT_LT(paTime::Lerp(1.0f, paTime::Zero(), paTime(INT64_MIN)), paTime::Zero());
+}
+
 TEST(Time, TextForm) {
   struct Case {
     int64_t microseconds;

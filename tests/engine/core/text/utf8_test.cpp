@@ -130,3 +130,48 @@ TEST(Utf8, FindAmpersand) {
   EXPECT_EQ(paUtf8::FindAmpersand(text), text + 2);
   EXPECT_EQ(paUtf8::FindAmpersand("none"), nullptr);
 }
+
+TEST(Utf8, TruncateKeepsWholeCharactersBelowTheCount) {
+  struct Case {
+    const char* text;
+    int32_t count;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"hello", 3, "he"},  // at most count - 1 bytes
+      {"hi", 3, "hi"},
+      {"hello", 0, ""},
+      {"hello", 1, ""},
+      {"h\xC3\xA9llo", 3, "h"},  // the second character would need byte 3
+      {"h\xC3\xA9llo", 4, "h\xC3\xA9"},
+      {"h\xC3\xA9llo", 2147483647, "h\xC3\xA9llo"},
+      {"", 5, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(paUtf8::Truncate(c.text, c.count), c.expected) << c.text << " " << c.count;
+}
+
+TEST(Utf8, SubCountsCharactersFromEitherEnd) {
+  struct Case {
+    int64_t i;
+    int64_t j;
+    const char* expected;
+  };
+  // "h\xC3\xA9llo" is five characters in six bytes.
+  const char* text = "h\xC3\xA9llo";
+  const Case cases[] = {
+      {2, 3, "\xC3\xA9l"}, {2, -1, "\xC3\xA9llo"}, {-3, -1, "llo"}, {-1, -1, "o"},   {0, -1, "h\xC3\xA9llo"},
+      {1, 100, "h\xC3\xA9llo"}, {-10, 2, "h\xC3\xA9"}, {6, -1, ""},   {3, 2, ""},     {1, 0, ""},
+      {-2, -10, ""},        {2, 2, "\xC3\xA9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(paUtf8::Sub(text, c.i, c.j), c.expected) << c.i << ", " << c.j;
+  // Malformed text: a broken lead is its own character, a cut-off tail is
+  // kept whole, stray continuation bytes belong to the first character.
+  EXPECT_EQ(paUtf8::Sub("\xC3(x", 2, 2), "(");
+  EXPECT_EQ(paUtf8::Sub("ab\xE2\x82", -1, -1), "\xE2\x82");
+  EXPECT_EQ(paUtf8::Sub("\xA9\xA9" "ab", 1, 1), "\xA9\xA9");
+  EXPECT_EQ(paUtf8::Sub("", 1, -1), "");
+  // The range form counts within the given length only.
+  const paUtf8Range range = paUtf8::SubRange("abcdef", 3, 2, -1);
+  EXPECT_EQ(range.start, 1);
+  EXPECT_EQ(range.end, 3);
+}
