@@ -1,15 +1,86 @@
 #pragma once
 
+#include "engine/core/math/frame.h"
+#include "engine/core/math/geometry/frame2.h"
+#include "engine/core/math/geometry/rectangle.h"
+#include "engine/core/math/matrix.h"
+#include "engine/core/math/quat.h"
+#include "engine/core/math/vec2.h"
 #include "engine/core/math/vec3.h"
+#include "engine/core/math/vec4.h"
 #include "engine/luabind/lua_stack.h"
+#include "engine/luabind/math/lua_frame.h"
+#include "engine/luabind/math/lua_frame2.h"
+#include "engine/luabind/math/lua_quat.h"
+#include "engine/luabind/math/lua_range.h"
+#include "engine/luabind/math/lua_vec2.h"
 #include "engine/luabind/math/lua_vec3.h"
+#include "engine/luabind/math/lua_vec4.h"
 
 // The mathematics value types as bound classes, so that signatures taking or
 // answering them bind through paLua::Bind and the typed field adders. They
-// live here, not in the bridge, which knows nothing of the maths.
+// live here, not in the bridge, which knows nothing of the maths. Every one
+// is a value class: a copy per push, a checked get naming the class.
 
-// "vec3": a paVec3 (all four lanes) carried by copy.
+// "vec2": a paVec2.
+template <>
+struct paLuaClassOf<paVec2> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetVec2Record(); }
+};
+
+// "vec3": a paVec3 (all four lanes).
 template <>
 struct paLuaClassOf<paVec3> : paLuaValueClassOf {
   static paLuaClassRecord* Record() { return paLua::GetVec3Record(); }
+};
+
+// "vec4": a paVec4.
+template <>
+struct paLuaClassOf<paVec4> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetVec4Record(); }
+};
+
+// "quat": a paQuat.
+template <>
+struct paLuaClassOf<paQuat> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetQuatRecord(); }
+};
+
+// "mat4": a paMatrix (taken as paMatrix& or paMatrix*, the matrix in its
+// userdata, which its setters change in place).
+template <>
+struct paLuaClassOf<paMatrix> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetMatrixRecord(); }
+};
+
+// "frame": a paFrame.
+template <>
+struct paLuaClassOf<paFrame> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetFrameRecord(); }
+};
+
+// "CFrame2": a ground-plane frame.
+template <>
+struct paLuaClassOf<CFrame2> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetFrame2Record(); }
+};
+
+// "CRange": a one-dimensional range.
+template <>
+struct paLuaClassOf<CRange> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetRangeRecord(); }
+};
+
+// "C2DRange": an x range and a y range.
+template <>
+struct paLuaClassOf<C2DRange> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::Get2DRangeRecord(); }
+};
+
+// "CRectangle": a ground-plane rectangle (taken as CRectangle& or
+// CRectangle*, the rectangle in its userdata, which its in-place methods
+// change).
+template <>
+struct paLuaClassOf<CRectangle> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetRectangleRecord(); }
 };
