@@ -1,10 +1,14 @@
 #pragma once
 
+#include "engine/core/math/direction_and_length.h"
 #include "engine/core/math/frame.h"
 #include "engine/core/math/geometry/frame2.h"
 #include "engine/core/math/geometry/rectangle.h"
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/quat.h"
+#include "engine/core/math/range.h"
+#include "engine/core/math/range_2d.h"
+#include "engine/core/math/smooth_damp.h"
 #include "engine/core/math/vec2.h"
 #include "engine/core/math/vec3.h"
 #include "engine/core/math/vec4.h"
@@ -83,4 +87,48 @@ struct paLuaClassOf<C2DRange> : paLuaValueClassOf {
 template <>
 struct paLuaClassOf<CRectangle> : paLuaValueClassOf {
   static paLuaClassRecord* Record() { return paLua::GetRectangleRecord(); }
+};
+
+// The results that are several values: each pushes its parts in order (and
+// reads none), so a function answering one binds through paLua::Bind and
+// the script receives them as separate results.
+
+// The direction, then the length.
+template <typename Vector>
+struct paLuaStack<paDirectionAndLength<Vector>> {
+  static int Push(lua_State* state, const paDirectionAndLength<Vector>& value) {
+    paLuaStack<Vector>::Push(state, value.direction);
+    paLuaStack<float>::Push(state, value.length);
+    return 2;
+  }
+};
+
+// The position, then the velocity.
+template <typename Value>
+struct paLuaStack<paSmoothDampStep<Value>> {
+  static int Push(lua_State* state, const paSmoothDampStep<Value>& step) {
+    paLuaStack<Value>::Push(state, step.position);
+    paLuaStack<Value>::Push(state, step.velocity);
+    return 2;
+  }
+};
+
+// The axis, then the angle in radians.
+template <>
+struct paLuaStack<paQuat::AxisAngle> {
+  static int Push(lua_State* state, const paQuat::AxisAngle& value) {
+    paLuaStack<paVec3>::Push(state, value.axis);
+    paLuaStack<float>::Push(state, value.radians);
+    return 2;
+  }
+};
+
+// The turned direction, then the angle in degrees.
+template <>
+struct paLuaStack<paVec2::Turn> {
+  static int Push(lua_State* state, const paVec2::Turn& value) {
+    paLuaStack<paVec2>::Push(state, value.direction);
+    paLuaStack<float>::Push(state, value.degrees);
+    return 2;
+  }
 };

@@ -32,6 +32,18 @@ struct CFrame2 {
   // The three-dimensional frame: a rotation about +Y by the signed angle of
   // (s, c), translation (tx, 0, ty) and unit scale.
   paFrame& ToFrame(paFrame& out) const;
+
+  // The same as values.
+  paVec2 TransformPoint(const paVec2& p) const;
+  paVec3 TransformPoint3(const paVec3& p) const;
+  CFrame2 Inverse() const;
+  CFrame2 Multiply(const CFrame2& b) const;
+  paFrame ToFrame() const;
+
+  // The ground-plane frame of a frame's forward axis: the (x, z) heading of
+  // R(q)(+Z), normalised, and the translation's (x, z). A vertical forward
+  // axis has no heading and gives a non-finite rotation.
+  static CFrame2 FromFrame(const paFrame& frame);
 };
 
 static_assert(sizeof(CFrame2) == 16);
