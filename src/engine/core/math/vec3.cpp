@@ -49,6 +49,11 @@ bool paVec3::ApproxEquals(const paVec3& b, float tolerance) const {
 
 paVec3 paVec3::Normalised() const { return *this * (1.0f / std::sqrt(LengthSquared())); }
 
+paVec3 paVec3::SafeNormalised(const paVec3& fallback) const {
+  paVec3 out;
+  return paVec3SafeNormalise(out, *this, fallback);
+}
+
 float paVec3::DistanceTo(const paVec3& b) const { return (*this - b).Length(); }
 
 float paVec3::AngleDegrees(const paVec3& b) const {

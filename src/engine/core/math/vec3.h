@@ -48,6 +48,8 @@ struct alignas(16) paVec3 {
 
   // v · (1/|v|) unguarded: a zero v gives NaN lanes.
   paVec3 Normalised() const;
+  // paVec3SafeNormalise as a value.
+  paVec3 SafeNormalised(const paVec3& fallback) const;
   float DistanceTo(const paVec3& b) const;
   // Not farther than d.
   constexpr bool IsWithinDistance(const paVec3& b, float d) const { return d * d >= (*this - b).LengthSquared(); }

@@ -8,6 +8,7 @@
 #include "engine/core/math/curves/easing.h"
 #include "engine/core/math/math_constants.h"
 #include "engine/core/math/curves/vec3_catmull_rom.h"
+#include "engine/core/math/smooth_damp.h"
 #include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_time_argument.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr float kKilometresPerMile = 1.60934f;
 constexpr float kMilesPerKilometre = 0.62137276f;
 constexpr float kInverseSqrtTwoPi = 0.3989423f;
-constexpr float kSmoothTimeFloor = 1e-4f;
 
 float CheckFloat(lua_State* state, int index) { return static_cast<float>(luaL_checknumber(state, index)); }
 
@@ -315,29 +315,9 @@ int SmoothDamp1(lua_State* state) {
   const float smoothTime = CheckFloat(state, 4);
   const float maxSpeed = CheckFloat(state, 5);
   const float dt = CheckFloat(state, 6);
-  if (dt <= 0.0f) {
-    lua_pushnumber(state, current);
-    lua_pushnumber(state, velocity);
-    return 2;
-  }
-  const float st = smoothTime > kSmoothTimeFloor ? smoothTime : kSmoothTimeFloor;
-  const float maxChange = st * maxSpeed;
-  float change = current - target;
-  change = std::min(change, maxChange);
-  change = std::max(change, -maxChange);
-  const float omega = 2.0f / st;
-  const float temp = (velocity + omega * change) * dt;
-  const float x = omega * dt;
-  const float e = 1.0f / (1.0f + x + 0.48f * (x * x) + 0.235f * (x * x * x));
-  const float out = (current - change) + (change + temp) * e;
-  const float newVelocity = (velocity - omega * temp) * e;
-  if ((target - current > 0.0f) == (out > target)) {
-    lua_pushnumber(state, target);
-    lua_pushnumber(state, 0.0f);
-  } else {
-    lua_pushnumber(state, out);
-    lua_pushnumber(state, newVelocity);
-  }
+  const paSmoothDampStep<float> step = paSmoothDamp(current, target, velocity, smoothTime, maxSpeed, dt);
+  lua_pushnumber(state, step.position);
+  lua_pushnumber(state, step.velocity);
   return 2;
 }
 
