@@ -14,6 +14,8 @@ struct CFrame2 {
 
   static constexpr CFrame2 Identity() { return {}; }
 
+  constexpr paVec2 GetRotation() const { return m_rotation; }
+
   // (p.x·c + p.y·s + tx, −p.x·s + p.y·c + ty). `out` may be p.
   paVec2& TransformPoint(paVec2& out, const paVec2& p) const;
 
