@@ -80,8 +80,9 @@ struct alignas(16) paVec3 {
   // (1 − t)·a + t·b as a + (b − a)·t, all four lanes.
   static constexpr paVec3 Lerp(float t, const paVec3& a, const paVec3& b) { return a + (b - a) * t; }
   // The spherical blend of two directions, not normalised, linear when they
-  // are nearly parallel or opposite. Unlike the rotation slerp it does not
-  // take the shorter arc: an obtuse pair turns the long way.
+  // are nearly parallel or opposite. Unlike the rotation slerp it never
+  // flips b for an obtuse pair: it turns through the whole angle between
+  // them.
   static paVec3 SphericalBlend(const paVec3& a, const paVec3& b, float t);
   // The blend for scripts: exactly a at t = 0, b at t = 1 (or a t that is
   // not a number), and b whenever the blend is not finite.
