@@ -120,7 +120,8 @@ TEST(Quat, AxisAngleBetweenIsNotShortened) {
   const paQuat::AxisAngle quarter = paQuat::AxisAngleBetween(paQuat::Identity(), paQuat::RotationZDegrees(90.0f));
   EXPECT_NEAR(quarter.axis.z, 1.0f, 1e-5f);
   EXPECT_NEAR(quarter.radians, kHalfPi, 1e-5f);
-  const paQuat::AxisAngle longWay = paQuat::AxisAngleBetween(paQuat::Identity(), {0.0f, -0.7071068f, 0.0f, -0.7071068f});
+  const paQuat::AxisAngle longWay =
+      paQuat::AxisAngleBetween(paQuat::Identity(), {0.0f, -0.7071068f, 0.0f, -0.7071068f});
   EXPECT_NEAR(longWay.radians, 3.0f * kHalfPi, 1e-4f);
 }
 

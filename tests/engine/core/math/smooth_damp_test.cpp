@@ -33,7 +33,8 @@ TEST(SmoothDamp, ApproachesWithoutPassingAndRestsAtTheTarget) {
   EXPECT_EQ(past.position, 10.0f);
   EXPECT_EQ(past.velocity, 0.0f);
   const paSmoothDampStep<paVec3> past3 =
-      paSmoothDamp({0.0f, 0.0f, 9.99f, 0.0f}, {0.0f, 0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 50.0f, 0.0f}, 0.3f, 1000.0f, 1.0f);
+      paSmoothDamp(paVec3{0.0f, 0.0f, 9.99f, 0.0f}, paVec3{0.0f, 0.0f, 10.0f, 0.0f}, paVec3{0.0f, 0.0f, 50.0f, 0.0f},
+                   0.3f, 1000.0f, 1.0f);
   EXPECT_TRUE(past3.position.BitwiseEquals({0.0f, 0.0f, 10.0f, 0.0f}));
   EXPECT_TRUE(past3.velocity.BitwiseEquals({0.0f, 0.0f, 0.0f, 0.0f}));
 }
@@ -42,7 +43,8 @@ TEST(SmoothDamp, NoTimeChangesNothingAndTheSmoothTimeHasAFloor) {
   const paSmoothDampStep<float> still = paSmoothDamp(1.0f, 5.0f, 3.0f, 0.3f, 10.0f, 0.0f);
   EXPECT_EQ(still.position, 1.0f);
   EXPECT_EQ(still.velocity, 3.0f);
-  const paSmoothDampStep<paVec2> still2 = paSmoothDamp(paVec2{1.0f, 2.0f}, paVec2{}, paVec2{4.0f, 5.0f}, 1.0f, 10.0f, -1.0f);
+  const paSmoothDampStep<paVec2> still2 =
+      paSmoothDamp(paVec2{1.0f, 2.0f}, paVec2{}, paVec2{4.0f, 5.0f}, 1.0f, 10.0f, -1.0f);
   EXPECT_EQ(still2.position, (paVec2{1.0f, 2.0f}));
   EXPECT_EQ(still2.velocity, (paVec2{4.0f, 5.0f}));
   // A smooth time of 0 or NaN steps as 1e-4.

@@ -58,7 +58,8 @@ TEST(Vec3, DirectionAndLengthLeavesTinyVectorsUndivided) {
 TEST(Vec3, ClampedLetsTheUpperBoundWinAndTheGroundHelpersMeetTheirPlane) {
   const paVec3 lowerThanUpper = paVec3{5.0f, 5.0f, 5.0f, 9.0f}.Clamped({}, -kX - kY - kZ);
   EXPECT_TRUE(lowerThanUpper.BitwiseEquals({-1.0f, -1.0f, -1.0f, 0.0f}));
-  EXPECT_TRUE(paVec3::ProjectToGround({1.0f, 2.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.0f, 0.0f}).EqualsXyz({3.0f, 0.0f, 0.0f}));
+  const paVec3 ground = paVec3::ProjectToGround({1.0f, 2.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.0f, 0.0f});
+  EXPECT_TRUE(ground.EqualsXyz({3.0f, 0.0f, 0.0f}));
   ExpectNear(kX.RotatedAroundYDegrees(90.0f), 0.0f, 0.0f, 1.0f);
   ExpectNear(paVec3::RampUpDegrees({3.0f, 4.0f}, 45.0f), 3.0f, 5.0f, 4.0f);
   EXPECT_EQ((paVec3{0.0f, 9.0f, 0.0f, 0.0f}.GroundDirection()), (paVec2{0.0f, 0.0f}));
