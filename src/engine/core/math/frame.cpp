@@ -1,6 +1,11 @@
 #include "engine/core/math/frame.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "engine/core/math/math_constants.h"
+#include "engine/core/math/vec_kernels.h"
 
 paFrame& paFrame::Transform(paFrame& out, const paFrame& b) const {
   paVec3 moved;
@@ -52,4 +57,42 @@ paFrame& paMatrix::Decompose(paFrame& out, const paMatrix& m) {
   out.t = m.m_rows[3].ToVec3();
   out.s = {scale[0], scale[1], scale[2], scale[1]};
   return out;
+}
+
+paFrame paFrame::Transform(const paFrame& b) const {
+  paFrame out;
+  return Transform(out, b);
+}
+
+paFrame paFrame::Inverse() const {
+  paFrame out;
+  return Inverse(out);
+}
+
+paVec3 paFrame::TransformPoint(const paVec3& p) const {
+  paVec3 out;
+  return TransformPoint(out, p);
+}
+
+paMatrix paFrame::GetMatrix4() const {
+  paMatrix out;
+  return GetMatrix4(out);
+}
+
+bool paFrame::BitwiseEquals(const paFrame& b) const { return memcmp(this, &b, sizeof(paFrame)) == 0; }
+
+paFrame paFrame::FromQuatPosition(const paQuat& q, const paVec3& t) { return {q, t, {1.0f, 1.0f, 1.0f, 1.0f}}; }
+
+paFrame paFrame::FromGroundPlacement(const paVec2& position, const paVec2& facing) {
+  float angle = std::acos(std::clamp(facing.y, -1.0f, 1.0f));
+  if (!(facing.x >= 0.0f)) angle = -angle;
+  paVec4 sine;
+  paVec4 cosine;
+  paVecSinCos(sine, cosine, paVec4::Splat(angle * 0.5f));
+  return {{0.0f, sine.x, 0.0f, cosine.x}, {position.x, 0.0f, position.y, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+}
+
+paFrame paFrame::FromMatrix(const paMatrix& m) {
+  paFrame out;
+  return paMatrix::Decompose(out, m);
 }

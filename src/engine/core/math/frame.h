@@ -34,6 +34,25 @@ struct alignas(16) paFrame {
   // Rows 0 to 2 of paMatrixFromQuatTranslation for q, scaled by s.x, s.y and
   // s.z with 0 in their fourth lane; row 3 (t.x, t.y, t.z, 1).
   paMatrix& GetMatrix4(paMatrix& out) const;
+
+  // The same as values.
+  paFrame Transform(const paFrame& b) const;
+  paFrame Inverse() const;
+  paVec3 TransformPoint(const paVec3& p) const;
+  paMatrix GetMatrix4() const;
+
+  // Byte for byte, fourth lanes included: −0 differs from +0 and a NaN equals
+  // its own bits.
+  bool BitwiseEquals(const paFrame& b) const;
+
+  // Rotation q and translation t at unit scale (all four lanes 1).
+  static paFrame FromQuatPosition(const paQuat& q, const paVec3& t);
+  // A ground-plane placement at (x, 0, y) of `position`, turned about +Y so
+  // that +Z points along the ground heading `facing` (a unit direction; the
+  // turn is negative unless facing.x is at least 0). Unit scale.
+  static paFrame FromGroundPlacement(const paVec2& position, const paVec2& facing);
+  // paMatrix::Decompose as a value.
+  static paFrame FromMatrix(const paMatrix& m);
 };
 
 static_assert(sizeof(paFrame) == 48 && alignof(paFrame) == 16);

@@ -49,6 +49,19 @@ struct alignas(16) paMatrix {
 
   // The product of two matrices as a value: (*this)·b, this applied first.
   paMatrix operator*(const paMatrix& b) const;
+
+  // The row vector v·M: the rows weighted by v's lanes.
+  constexpr paVec4 Transform(const paVec4& v) const {
+    return m_rows[0] * v.x + m_rows[1] * v.y + m_rows[2] * v.z + m_rows[3] * v.w;
+  }
+  // Row 3's x, y and z (fourth lane 0), and setting them (its fourth lane
+  // kept).
+  constexpr paVec3 GetTranslation() const { return m_rows[3].Xyz(); }
+  constexpr void SetTranslation(const paVec3& t) {
+    m_rows[3].x = t.x;
+    m_rows[3].y = t.y;
+    m_rows[3].z = t.z;
+  }
 };
 
 static_assert(sizeof(paMatrix) == 64 && alignof(paMatrix) == 16);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "engine/core/math/math_constants.h"
+#include "engine/core/math/matrix.h"
 #include "engine/core/math/simd.h"
 #include "engine/core/math/vec_kernels.h"
 
@@ -95,4 +98,123 @@ paQuat& paQuatRotateByDir2(paQuat& out, const paVec2& d, const paQuat& q) {
   paVecSinCos(sine, cosine, paVec4::Splat(angle * 0.5f));
   const paQuat turn = {0.0f, sine.x, 0.0f, cosine.x};
   return paQuatMultiply(out, turn, q);
+}
+
+namespace {
+
+// Below this sine of the half angle the rotation axis is too uncertain to
+// divide out.
+constexpr float kSmallestAxisSine = 1e-4f;
+
+// The sines and cosines of half of each angle (radians) from the four-lane
+// kernel.
+void HalfSinCos(const paVec4& radians, paVec4& sines, paVec4& cosines) {
+  paVecSinCos(sines, cosines, radians * 0.5f);
+}
+
+}  // namespace
+
+bool paQuat::BitwiseEquals(const paQuat& b) const { return memcmp(this, &b, sizeof(paQuat)) == 0; }
+
+bool paQuat::ApproxEquals(const paQuat& b, float tolerance) const {
+  return std::fabs(w - b.w) <= tolerance && std::fabs(x - b.x) <= tolerance && std::fabs(y - b.y) <= tolerance &&
+         std::fabs(z - b.z) <= tolerance;
+}
+
+paQuat paQuat::Normalised() const {
+  paQuat out;
+  return paQuatNormalise(out, *this);
+}
+
+paVec3 paQuat::Rotate(const paVec3& v) const {
+  paVec3 out;
+  return paQuatRotate(out, *this, v);
+}
+
+paVec3 paQuat::At() const { return Rotate({0.0f, 0.0f, 1.0f, 0.0f}); }
+paVec3 paQuat::Up() const { return Rotate({0.0f, 1.0f, 0.0f, 0.0f}); }
+paVec3 paQuat::Sideways() const { return Rotate({1.0f, 0.0f, 0.0f, 0.0f}); }
+
+paVec2 paQuat::GroundHeading() const {
+  const paVec3 at = At();
+  return {at.x, at.z};
+}
+
+paVec3 paQuat::ToEulerAngles() const {
+  paVec3 out;
+  return paQuatToEulerAngles(out, *this);
+}
+
+paQuat paQuat::FromAxisAngle(const paVec3& axis, float radians) {
+  const float half = radians * 0.5f;
+  const float s = std::sin(half);
+  return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+}
+
+paQuat paQuat::FromEulerRadians(float x, float y, float z) {
+  paQuat out;
+  return paQuatFromEulerAngles(out, {x, y, z, 0.0f});
+}
+
+paQuat paQuat::FromEulerDegrees(float x, float y, float z) {
+  paVec4 sines;
+  paVec4 cosines;
+  HalfSinCos({x * kDegreesToRadians, y * kDegreesToRadians, z * kDegreesToRadians, 0.0f}, sines, cosines);
+  const paQuat qx = {sines.x, 0.0f, 0.0f, cosines.x};
+  const paQuat qy = {0.0f, sines.y, 0.0f, cosines.y};
+  const paQuat qz = {0.0f, 0.0f, sines.z, cosines.z};
+  return (qz * qy) * qx;
+}
+
+paQuat paQuat::RotationXDegrees(float degrees) {
+  paVec4 sines;
+  paVec4 cosines;
+  HalfSinCos(paVec4::Splat(degrees * kDegreesToRadians), sines, cosines);
+  return {sines.x, 0.0f, 0.0f, cosines.x};
+}
+
+paQuat paQuat::RotationYDegrees(float degrees) {
+  paVec4 sines;
+  paVec4 cosines;
+  HalfSinCos(paVec4::Splat(degrees * kDegreesToRadians), sines, cosines);
+  return {0.0f, sines.x, 0.0f, cosines.x};
+}
+
+paQuat paQuat::RotationZDegrees(float degrees) {
+  paVec4 sines;
+  paVec4 cosines;
+  HalfSinCos(paVec4::Splat(degrees * kDegreesToRadians), sines, cosines);
+  return {0.0f, 0.0f, sines.x, cosines.x};
+}
+
+paQuat paQuat::FromDir2(const paVec2& d) { return RotateByDir2(d, Identity()); }
+
+paQuat paQuat::RotateByDir2(const paVec2& d, const paQuat& q) {
+  paQuat out;
+  return paQuatRotateByDir2(out, d, q);
+}
+
+paQuat paQuat::FromRows(const paVec3& r0, const paVec3& r1, const paVec3& r2) {
+  paMatrix m = paMatrix::Identity();
+  m.m_rows[0] = {r0.x, r0.y, r0.z, 0.0f};
+  m.m_rows[1] = {r1.x, r1.y, r1.z, 0.0f};
+  m.m_rows[2] = {r2.x, r2.y, r2.z, 0.0f};
+  paQuat out;
+  return paQuatFromMatrix(out, m);
+}
+
+paQuat paQuat::Slerp(float t, const paQuat& a, const paQuat& b) {
+  paQuat out;
+  return paQuatSlerp(out, t, a, b, kSlerpLinearThreshold);
+}
+
+paQuat::AxisAngle paQuat::AxisAngleBetween(const paQuat& a, const paQuat& b) {
+  paQuat r = b * a.Conjugate();
+  const float squared = r.Dot(r);
+  const float length = squared <= kMathMinNormal ? 0.0f : std::sqrt(squared);
+  if (length != 1.0f) r = r * (1.0f / std::sqrt(squared));
+  const float angle = 2.0f * std::acos(r.w);
+  const float h = std::sqrt(1.0f - r.w * r.w);
+  const paVec3 axis = h > kSmallestAxisSine ? paVec3{r.x / h, r.y / h, r.z / h, 0.0f} : paVec3{1.0f, 0.0f, 0.0f, 0.0f};
+  return {axis, angle};
 }

@@ -36,6 +36,61 @@ struct alignas(16) paQuat {
   constexpr paVec3 VectorPart() const { return {x, y, z, 0.0f}; }
   static constexpr paQuat FromVec4(const paVec4& v) { return {v.x, v.y, v.z, v.w}; }
   constexpr paVec4 ToVec4() const { return {x, y, z, w}; }
+
+  // Bit for bit: 0 and −0 differ, a NaN equals its own bits.
+  bool BitwiseEquals(const paQuat& b) const;
+  // Every lane within `tolerance` of b's.
+  bool ApproxEquals(const paQuat& b, float tolerance) const;
+  // q·(1/|q|) (paQuatNormalise as a value).
+  paQuat Normalised() const;
+
+  // v rotated by this quaternion (paQuatRotate as a value), and the images
+  // of +Z, +Y and +X.
+  paVec3 Rotate(const paVec3& v) const;
+  paVec3 At() const;
+  paVec3 Up() const;
+  paVec3 Sideways() const;
+  // The ground-plane heading (x, z) of At(), not normalised.
+  paVec2 GroundHeading() const;
+  // The Euler angles (radians) of paQuatToEulerAngles.
+  paVec3 ToEulerAngles() const;
+
+  // The rotation by `radians` about `axis`, the axis used as given (not
+  // normalised).
+  static paQuat FromAxisAngle(const paVec3& axis, float radians);
+  // The rotation of Euler angles in radians, about x first, then y, then z
+  // (paQuatFromEulerAngles).
+  static paQuat FromEulerRadians(float x, float y, float z);
+  // The same in degrees, its half-angle sines and cosines from the four-lane
+  // kernel (so its last bits may differ from FromEulerRadians).
+  static paQuat FromEulerDegrees(float x, float y, float z);
+  // Rotations by `degrees` about one axis, from the four-lane kernel.
+  static paQuat RotationXDegrees(float degrees);
+  static paQuat RotationYDegrees(float degrees);
+  static paQuat RotationZDegrees(float degrees);
+  // The turn about +Y that takes +Z to the ground heading d, and q followed
+  // by that turn (paQuatRotateByDir2 as a value).
+  static paQuat FromDir2(const paVec2& d);
+  static paQuat RotateByDir2(const paVec2& d, const paQuat& q);
+  // The rotation whose matrix has the rows r0, r1 and r2 (paQuatFromMatrix),
+  // not normalised.
+  static paQuat FromRows(const paVec3& r0, const paVec3& r1, const paVec3& r2);
+
+  // a + (b − a)·t lane by lane, not normalised.
+  static constexpr paQuat Lerp(float t, const paQuat& a, const paQuat& b) { return a + (b - a) * t; }
+  // paQuatSlerp with kSlerpLinearThreshold, as a value.
+  static paQuat Slerp(float t, const paQuat& a, const paQuat& b);
+
+  struct AxisAngle;
+  // The axis and angle (radians, 0 to 2π) of the rotation b·ā taking a to b,
+  // normalised first; not shortened, so the long way round stays long. The
+  // axis is +X when the angle is too small for it to be divided out.
+  static AxisAngle AxisAngleBetween(const paQuat& a, const paQuat& b);
+};
+
+struct paQuat::AxisAngle {
+  paVec3 axis;
+  float radians = 0.0f;
 };
 
 static_assert(sizeof(paQuat) == 16 && alignof(paQuat) == 16);

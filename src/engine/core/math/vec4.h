@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/math/vec3.h"
 
@@ -31,6 +32,17 @@ struct alignas(16) paVec4 {
   constexpr paVec4 SplatY() const { return Splat(y); }
   constexpr paVec4 SplatZ() const { return Splat(z); }
   constexpr paVec4 SplatW() const { return Splat(w); }
+
+  // (x, y, z) as a three-dimensional vector with 0 in its fourth lane, as in
+  // every vector built from components.
+  constexpr paVec3 Xyz() const { return {x, y, z, 0.0f}; }
+  // a + (b − a)·t.
+  static constexpr paVec4 Lerp(float t, const paVec4& a, const paVec4& b) { return a + (b - a) * t; }
+  // v / |v| over all four lanes, unguarded: a zero v gives NaN lanes.
+  paVec4 Normalised() const;
+  // "x, y, z, w", split at the first three commas, each part read by the C
+  // library's number conversion. None for fewer commas or no text.
+  static std::optional<paVec4> FromText(const char* text);
 
   // Lane 0 to 3; any other index is a fatal stop.
   float GetComponent(int32_t index) const;

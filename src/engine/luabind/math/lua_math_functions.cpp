@@ -12,6 +12,7 @@
 #include "engine/core/math/geometry/geometric_tests_2d.h"
 #include "engine/core/math/hash_noise.h"
 #include "engine/core/math/scalar.h"
+#include "engine/core/math/smooth_damp.h"
 #include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/math/lua_geometric_tests.h"
@@ -25,7 +26,6 @@
 // src/engine/core/math), so that scripts and engine code agree to the bit.
 namespace {
 
-constexpr float kSmoothTimeFloor = 1e-4f;
 
 float CheckFloat(lua_State* state, int index) { return static_cast<float>(luaL_checknumber(state, index)); }
 
@@ -58,29 +58,9 @@ int SmoothDamp1(lua_State* state) {
   const float smoothTime = CheckFloat(state, 4);
   const float maxSpeed = CheckFloat(state, 5);
   const float dt = CheckFloat(state, 6);
-  if (dt <= 0.0f) {
-    lua_pushnumber(state, current);
-    lua_pushnumber(state, velocity);
-    return 2;
-  }
-  const float st = smoothTime > kSmoothTimeFloor ? smoothTime : kSmoothTimeFloor;
-  const float maxChange = st * maxSpeed;
-  float change = current - target;
-  change = std::min(change, maxChange);
-  change = std::max(change, -maxChange);
-  const float omega = 2.0f / st;
-  const float temp = (velocity + omega * change) * dt;
-  const float x = omega * dt;
-  const float e = 1.0f / (1.0f + x + 0.48f * (x * x) + 0.235f * (x * x * x));
-  const float out = (current - change) + (change + temp) * e;
-  const float newVelocity = (velocity - omega * temp) * e;
-  if ((target - current > 0.0f) == (out > target)) {
-    lua_pushnumber(state, target);
-    lua_pushnumber(state, 0.0f);
-  } else {
-    lua_pushnumber(state, out);
-    lua_pushnumber(state, newVelocity);
-  }
+  const paSmoothDampStep<float> step = paSmoothDamp(current, target, velocity, smoothTime, maxSpeed, dt);
+  lua_pushnumber(state, step.position);
+  lua_pushnumber(state, step.velocity);
   return 2;
 }
 

@@ -1,48 +1,99 @@
 #pragma once
 
+#include "engine/core/math/direction_and_length.h"
 #include "engine/core/math/frame.h"
 #include "engine/core/math/geometry/bounding_box.h"
 #include "engine/core/math/geometry/cone.h"
 #include "engine/core/math/geometry/convex2d.h"
 #include "engine/core/math/geometry/ellipse.h"
+#include "engine/core/math/geometry/frame2.h"
 #include "engine/core/math/geometry/rectangle.h"
 #include "engine/core/math/geometry/tetrahedral_mesh.h"
 #include "engine/core/math/geometry/triangulation2d.h"
+#include "engine/core/math/matrix.h"
+#include "engine/core/math/quat.h"
+#include "engine/core/math/range.h"
+#include "engine/core/math/range_2d.h"
+#include "engine/core/math/smooth_damp.h"
 #include "engine/core/math/vec2.h"
 #include "engine/core/math/vec3.h"
+#include "engine/core/math/vec4.h"
 #include "engine/luabind/lua_stack.h"
 #include "engine/luabind/math/lua_convex2d.h"
 #include "engine/luabind/math/lua_delaunay_blender.h"
 #include "engine/luabind/math/lua_frame.h"
+#include "engine/luabind/math/lua_frame2.h"
+#include "engine/luabind/math/lua_quat.h"
 #include "engine/luabind/math/lua_range.h"
 #include "engine/luabind/math/lua_shapes.h"
 #include "engine/luabind/math/lua_tetrahedral_mesh.h"
 #include "engine/luabind/math/lua_vec2.h"
 #include "engine/luabind/math/lua_vec3.h"
+#include "engine/luabind/math/lua_vec4.h"
 
 // The mathematics value types as bound classes, so that signatures taking or
 // answering them bind through paLua::Bind and the typed field adders. They
-// live here, not in the bridge, which knows nothing of the maths.
+// live here, not in the bridge, which knows nothing of the maths. Every one
+// is a value class: a copy per push, a checked get naming the class.
 
-// "vec2": a paVec2 carried by copy.
+// "vec2": a paVec2.
 template <>
 struct paLuaClassOf<paVec2> : paLuaValueClassOf {
   static paLuaClassRecord* Record() { return paLua::GetVec2Record(); }
 };
 
-// "vec3": a paVec3 (all four lanes) carried by copy.
+// "vec3": a paVec3 (all four lanes).
 template <>
 struct paLuaClassOf<paVec3> : paLuaValueClassOf {
   static paLuaClassRecord* Record() { return paLua::GetVec3Record(); }
 };
 
-// "frame": a paFrame (48 bytes) carried by copy.
+// "vec4": a paVec4.
+template <>
+struct paLuaClassOf<paVec4> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetVec4Record(); }
+};
+
+// "quat": a paQuat.
+template <>
+struct paLuaClassOf<paQuat> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetQuatRecord(); }
+};
+
+// "mat4": a paMatrix (taken as paMatrix& or paMatrix*, the matrix in its
+// userdata, which its setters change in place).
+template <>
+struct paLuaClassOf<paMatrix> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetMatrixRecord(); }
+};
+
+// "frame": a paFrame.
 template <>
 struct paLuaClassOf<paFrame> : paLuaValueClassOf {
   static paLuaClassRecord* Record() { return paLua::GetFrameRecord(); }
 };
 
-// "CRectangle": a CRectangle carried by copy (its methods change it in place).
+// "CFrame2": a ground-plane frame.
+template <>
+struct paLuaClassOf<CFrame2> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetFrame2Record(); }
+};
+
+// "CRange": a one-dimensional range.
+template <>
+struct paLuaClassOf<CRange> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetRangeRecord(); }
+};
+
+// "C2DRange": an x range and a y range.
+template <>
+struct paLuaClassOf<C2DRange> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::Get2DRangeRecord(); }
+};
+
+// "CRectangle": a ground-plane rectangle (taken as CRectangle& or
+// CRectangle*, the rectangle in its userdata, which its in-place methods
+// change).
 template <>
 struct paLuaClassOf<CRectangle> : paLuaValueClassOf {
   static paLuaClassRecord* Record() { return paLua::GetRectangleRecord(); }
@@ -98,3 +149,47 @@ int PushResults(lua_State* state, const T* values, int32_t count) {
 }
 
 }  // namespace paLua
+
+// The results that are several values: each pushes its parts in order (and
+// reads none), so a function answering one binds through paLua::Bind and
+// the script receives them as separate results.
+
+// The direction, then the length.
+template <typename Vector>
+struct paLuaStack<paDirectionAndLength<Vector>> {
+  static int Push(lua_State* state, const paDirectionAndLength<Vector>& value) {
+    paLuaStack<Vector>::Push(state, value.direction);
+    paLuaStack<float>::Push(state, value.length);
+    return 2;
+  }
+};
+
+// The position, then the velocity.
+template <typename Value>
+struct paLuaStack<paSmoothDampStep<Value>> {
+  static int Push(lua_State* state, const paSmoothDampStep<Value>& step) {
+    paLuaStack<Value>::Push(state, step.position);
+    paLuaStack<Value>::Push(state, step.velocity);
+    return 2;
+  }
+};
+
+// The axis, then the angle in radians.
+template <>
+struct paLuaStack<paQuat::AxisAngle> {
+  static int Push(lua_State* state, const paQuat::AxisAngle& value) {
+    paLuaStack<paVec3>::Push(state, value.axis);
+    paLuaStack<float>::Push(state, value.radians);
+    return 2;
+  }
+};
+
+// The turned direction, then the angle in degrees.
+template <>
+struct paLuaStack<paVec2::Turn> {
+  static int Push(lua_State* state, const paVec2::Turn& value) {
+    paLuaStack<paVec2>::Push(state, value.direction);
+    paLuaStack<float>::Push(state, value.degrees);
+    return 2;
+  }
+};

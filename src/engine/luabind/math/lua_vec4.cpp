@@ -1,212 +1,92 @@
 #include "engine/luabind/math/lua_vec4.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <lua.hpp>
+#include <new>
+#include <optional>
 
-#include "engine/luabind/lua_class_record.h"
-#include "engine/luabind/math/lua_math_support.h"
+#include "engine/core/math/matrix.h"
+#include "engine/core/math/vec3.h"
+#include "engine/core/math/vec4.h"
+#include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/math/lua_math_stack.h"
 #include "engine/luabind/math/lua_value_class.h"
-#include "engine/luabind/math/lua_vec3.h"
-
-using paLuaMathValue::CheckFloat;
-using paLuaMathValue::PushFloat;
-using paLuaMath::SetFunction;
-using paLuaMathValue::SetPropertyGetter;
 
 namespace {
 
 constinit paLuaClassRecord s_vec4Record;
 constinit paLuaClassRecord s_matrixRecord;
 
-constexpr int32_t kMatrixGroups = 4;
+// A column (row group) index argument of mat4: 0 to 3.
+struct MatrixGroup {
+  int32_t m_index = 0;
+};
 
-paVec4 Check(lua_State* state, int index) { return paLua::CheckVec4(state, index); }
-void Push(lua_State* state, const paVec4& value) { paLua::PushVec4(state, value); }
+}  // namespace
+
+// Any other integer is the argument error scripts know.
+template <>
+struct paLuaStack<MatrixGroup> {
+  static MatrixGroup Get(lua_State* state, int index) {
+    const lua_Integer group = luaL_checkinteger(state, index);
+    luaL_argcheck(state, group >= 0 && group < 4, index, "column index must be 0 to 3");
+    return {static_cast<int32_t>(group)};
+  }
+};
+
+namespace {
+
+// The overloads the script names pick.
+constexpr paVec4 (paVec4::*kSubtract)(const paVec4&) const = &paVec4::operator-;
+constexpr paVec4 (paVec4::*kScale)(float) const = &paVec4::operator*;
 
 // ---------------------------------------------------------------------------
 // vec4
 
-void ConstructVec4(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
-  const paVec4 value = {CheckFloat(state, first), CheckFloat(state, first + 1), CheckFloat(state, first + 2),
-                        CheckFloat(state, first + 3)};
-  memcpy(storage, &value, sizeof(value));
-}
-
-int GetX(lua_State* state) {
-  PushFloat(state, Check(state, 1).x);
-  return 1;
-}
-
-int GetY(lua_State* state) {
-  PushFloat(state, Check(state, 1).y);
-  return 1;
-}
-
-int GetZ(lua_State* state) {
-  PushFloat(state, Check(state, 1).z);
-  return 1;
-}
-
-int GetW(lua_State* state) {
-  PushFloat(state, Check(state, 1).w);
-  return 1;
-}
-
-int Add(lua_State* state) {
-  const paVec4 a = Check(state, 1);
-  Push(state, a + Check(state, 2));
-  return 1;
-}
-
-int Subtract(lua_State* state) {
-  const paVec4 a = Check(state, 1);
-  Push(state, a - Check(state, 2));
-  return 1;
-}
-
-int Multiply(lua_State* state) {
-  const paVec4 v = Check(state, 1);
-  Push(state, v * CheckFloat(state, 2));
-  return 1;
-}
-
-int Divide(lua_State* state) {
-  const paVec4 v = Check(state, 1);
-  Push(state, v / CheckFloat(state, 2));
-  return 1;
-}
-
 int ToString(lua_State* state) {
-  const paVec4 v = Check(state, 1);
-  paLuaMath::PushFormat(state, "%.3f, %.3f, %.3f, %.3f", static_cast<double>(v.x), static_cast<double>(v.y),
-                        static_cast<double>(v.z), static_cast<double>(v.w));
+  const paVec4 v = paLua::CheckVec4(state, 1);
+  paLua::PushFormatted(state, "%.3f, %.3f, %.3f, %.3f", static_cast<double>(v.x), static_cast<double>(v.y),
+                       static_cast<double>(v.z), static_cast<double>(v.w));
   return 1;
 }
 
-// "x, y, z, w", split at the first three commas; fewer commas (or a value
-// that is not text) give nil. A comma cannot continue a number, so each part
-// is read in place.
-int FromString(lua_State* state) {
-  const char* parts[4] = {lua_isstring(state, 1) ? lua_tostring(state, 1) : nullptr, nullptr, nullptr, nullptr};
-  for (int i = 1; i < 4 && parts[i - 1]; ++i) {
-    const char* comma = strchr(parts[i - 1], ',');
-    parts[i] = comma ? comma + 1 : nullptr;
-  }
-  if (!parts[3]) {
-    lua_pushnil(state);
-    return 1;
-  }
-  Push(state, {static_cast<float>(atof(parts[0])), static_cast<float>(atof(parts[1])),
-               static_cast<float>(atof(parts[2])), static_cast<float>(atof(parts[3]))});
-  return 1;
-}
-
-// The fourth lane of the vec3 is 0, as in every vec3 built from components.
-int ToVec3(lua_State* state) {
-  const paVec4 v = Check(state, 1);
-  paLua::PushVec3(state, {v.x, v.y, v.z, 0.0f});
-  return 1;
-}
-
-int Lerp(lua_State* state) {
-  const float t = CheckFloat(state, 1);
-  const paVec4 a = Check(state, 2);
-  const paVec4 b = Check(state, 3);
-  Push(state, a + (b - a) * t);
-  return 1;
-}
-
-int Normalize(lua_State* state) {
-  const paVec4 v = Check(state, 1);
-  Push(state, v / std::sqrt(v.Dot(v)));
-  return 1;
-}
+// A value that is not text reads as nil.
+std::optional<paVec4> FromString(paLuaTextOrNull text) { return paVec4::FromText(text.m_text); }
 
 // ---------------------------------------------------------------------------
 // mat4
 
 void ConstructMatrix(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
   paMatrix value;
-  for (int32_t i = 0; i < kMatrixGroups; ++i) value.m_rows[i] = Check(state, first + i);
-  memcpy(storage, &value, sizeof(value));
+  for (int32_t i = 0; i < 4; ++i) value.m_rows[i] = paLuaStack<paVec4>::Get(state, first + i);
+  ::new (storage) paMatrix(value);
 }
 
-// A group index argument: 0 to 3, else the Lua argument error.
-int32_t CheckGroupIndex(lua_State* state, int index) {
-  const lua_Integer group = luaL_checkinteger(state, index);
-  luaL_argcheck(state, group >= 0 && group < kMatrixGroups, index, "column index must be 0 to 3");
-  return static_cast<int32_t>(group);
+// mulMatrix4(a, b) is b·a: b applied first, then a.
+paMatrix MulMatrix4(const paMatrix& a, const paMatrix& b) { return b * a; }
+
+paVec4 GetColumn(const paMatrix& m, MatrixGroup group) { return m.m_rows[group.m_index]; }
+
+template <int32_t Group>
+paVec4 GetColumnAt(const paMatrix& m) {
+  return m.m_rows[Group];
 }
 
-int MulVec4(lua_State* state) {
-  const paMatrix m = paLua::CheckMatrix(state, 1);
-  const paVec4 v = Check(state, 2);
-  Push(state, m.m_rows[0] * v.x + m.m_rows[1] * v.y + m.m_rows[2] * v.z + m.m_rows[3] * v.w);
-  return 1;
-}
-
-// b·a: b applied first, then a.
-int MulMatrix4(lua_State* state) {
-  const paMatrix a = paLua::CheckMatrix(state, 1);
-  const paMatrix b = paLua::CheckMatrix(state, 2);
-  paMatrix out;
-  a.Multiply(out, b);
-  paLua::PushMatrix(state, out);
-  return 1;
-}
-
-int PushGroup(lua_State* state, int32_t group) {
-  const paMatrix m = paLua::CheckMatrix(state, 1);
-  Push(state, m.m_rows[group]);
-  return 1;
-}
-
-int GetCol(lua_State* state) {
-  const int32_t group = CheckGroupIndex(state, 2);
-  return PushGroup(state, group);
+// The setters change the matrix in its userdata and answer a copy of it.
+paMatrix SetColumn(paMatrix& m, MatrixGroup group, const paVec4& value) {
+  m.m_rows[group.m_index] = value;
+  return m;
 }
 
 template <int32_t Group>
-int GetColFixed(lua_State* state) {
-  return PushGroup(state, Group);
+paMatrix SetColumnAt(paMatrix& m, const paVec4& value) {
+  m.m_rows[Group] = value;
+  return m;
 }
 
-// The fourth lane of the vec3 is 0, as in every vec3 built from components.
-int GetTranslation(lua_State* state) {
-  const paMatrix m = paLua::CheckMatrix(state, 1);
-  const paVec4& t = m.m_rows[3];
-  paLua::PushVec3(state, {t.x, t.y, t.z, 0.0f});
-  return 1;
-}
-
-// Changes the matrix in place and answers a copy of it.
-int SetGroup(lua_State* state, int32_t group, int valueIndex) {
-  paMatrix* m = paLua::CheckMatrixInPlace(state, 1);
-  m->m_rows[group] = Check(state, valueIndex);
-  paLua::PushMatrix(state, *m);
-  return 1;
-}
-
-int SetCol(lua_State* state) {
-  paLua::CheckMatrixInPlace(state, 1);
-  const int32_t group = CheckGroupIndex(state, 2);
-  return SetGroup(state, group, 3);
-}
-
-template <int32_t Group>
-int SetColFixed(lua_State* state) {
-  return SetGroup(state, Group, 2);
-}
-
-int SetTranslation(lua_State* state) {
-  paMatrix* m = paLua::CheckMatrixInPlace(state, 1);
-  const paVec3 t = paLua::CheckVec3(state, 2);
-  m->m_rows[3].x = t.x;
-  m->m_rows[3].y = t.y;
-  m->m_rows[3].z = t.z;
-  paLua::PushMatrix(state, *m);
-  return 1;
+paMatrix SetTranslation(paMatrix& m, const paVec3& t) {
+  m.SetTranslation(t);
+  return m;
 }
 
 paLuaBinder s_vec4Binder(&paLua::RegisterVec4AndMatrix);
@@ -217,71 +97,68 @@ namespace paLua {
 
 paLuaClassRecord* GetVec4Record() { return &s_vec4Record; }
 
-paVec4 CheckVec4(lua_State* state, int index) { return paLuaMathValue::CheckValue<paVec4>(state, &s_vec4Record, index); }
+paVec4 CheckVec4(lua_State* state, int index) { return paLuaStack<paVec4>::Get(state, index); }
 
-void PushVec4(lua_State* state, const paVec4& value) { paLuaMathValue::PushValue(state, &s_vec4Record, value); }
+void PushVec4(lua_State* state, const paVec4& value) { paLuaStack<paVec4>::Push(state, value); }
 
 paLuaClassRecord* GetMatrixRecord() { return &s_matrixRecord; }
 
-paMatrix CheckMatrix(lua_State* state, int index) {
-  return paLuaMathValue::CheckValue<paMatrix>(state, &s_matrixRecord, index);
-}
+paMatrix CheckMatrix(lua_State* state, int index) { return paLuaStack<paMatrix>::Get(state, index); }
 
-paMatrix* CheckMatrixInPlace(lua_State* state, int index) {
-  return static_cast<paMatrix*>(CheckObject(state, &s_matrixRecord, index));
-}
+paMatrix* CheckMatrixInPlace(lua_State* state, int index) { return paLuaStack<paMatrix*>::Get(state, index); }
 
-void PushMatrix(lua_State* state, const paMatrix& value) { paLuaMathValue::PushValue(state, &s_matrixRecord, value); }
+void PushMatrix(lua_State* state, const paMatrix& value) { paLuaStack<paMatrix>::Push(state, value); }
 
 void RegisterVec4AndMatrix(lua_State* state) {
-  paLuaMathValue::BeginValueClass<paMatrix>(state, &s_matrixRecord, "mat4", 4, ConstructMatrix);
-  SetFunction(state, "mulVec4", MulVec4);
-  SetFunction(state, "mulMatrix4", MulMatrix4);
-  SetFunction(state, "getCol", GetCol);
-  SetFunction(state, "getCol0", GetColFixed<0>);
-  SetFunction(state, "getCol1", GetColFixed<1>);
-  SetFunction(state, "getCol2", GetColFixed<2>);
-  SetFunction(state, "getCol3", GetColFixed<3>);
-  SetFunction(state, "getTranslation", GetTranslation);
-  SetFunction(state, "setCol", SetCol);
-  SetFunction(state, "setCol0", SetColFixed<0>);
-  SetFunction(state, "setCol1", SetColFixed<1>);
-  SetFunction(state, "setCol2", SetColFixed<2>);
-  SetFunction(state, "setCol3", SetColFixed<3>);
-  SetFunction(state, "setTranslation", SetTranslation);
-  paLuaMath::EndValueClass(state);
+  paLua::ValueClass<paMatrix>(state, &s_matrixRecord, "mat4")
+      .Construct(&ConstructMatrix, 4)
+      .Collector()
+      .IdentityEq()
+      .Method<&paMatrix::Transform>("mulVec4")
+      .Function<&MulMatrix4>("mulMatrix4")
+      .Method<&GetColumn>("getCol")
+      .Method<&GetColumnAt<0>>("getCol0")
+      .Method<&GetColumnAt<1>>("getCol1")
+      .Method<&GetColumnAt<2>>("getCol2")
+      .Method<&GetColumnAt<3>>("getCol3")
+      .Method<&paMatrix::GetTranslation>("getTranslation")
+      .Method<&SetColumn>("setCol")
+      .Method<&SetColumnAt<0>>("setCol0")
+      .Method<&SetColumnAt<1>>("setCol1")
+      .Method<&SetColumnAt<2>>("setCol2")
+      .Method<&SetColumnAt<3>>("setCol3")
+      .Method<&SetTranslation>("setTranslation")
+      .End();
 
-  paLuaMathValue::BeginValueClass<paVec4>(state, &s_vec4Record, "vec4", 4, ConstructVec4);
-  SetPropertyGetter(state, "x", GetX);
-  SetPropertyGetter(state, "y", GetY);
-  SetPropertyGetter(state, "z", GetZ);
-  SetPropertyGetter(state, "w", GetW);
-  SetFunction(state, "__add", Add);
-  SetFunction(state, "__sub", Subtract);
-  SetFunction(state, "__mul", Multiply);
-  SetFunction(state, "__div", Divide);
-  SetFunction(state, "__tostring", ToString);
-  SetFunction(state, "__towatch", ToString);
-  SetFunction(state, "__fromstring", FromString);
-  SetFunction(state, "tovec3", ToVec3);
-  const struct {
-    const char* name;
-    paVec4 value;
-  } constants[] = {
-      {"Zero", {0.0f, 0.0f, 0.0f, 0.0f}},      {"One", {1.0f, 1.0f, 1.0f, 1.0f}},
-      {"XAxis", {1.0f, 0.0f, 0.0f, 0.0f}},     {"YAxis", {0.0f, 1.0f, 0.0f, 0.0f}},
-      {"ZAxis", {0.0f, 0.0f, 1.0f, 0.0f}},     {"WAxis", {0.0f, 0.0f, 0.0f, 1.0f}},
-      {"NegXAxis", {-1.0f, 0.0f, 0.0f, 0.0f}}, {"NegYAxis", {0.0f, -1.0f, 0.0f, 0.0f}},
-      {"NegZAxis", {0.0f, 0.0f, -1.0f, 0.0f}}, {"NegWAxis", {0.0f, 0.0f, 0.0f, -1.0f}},
-  };
-  for (const auto& constant : constants) {
-    PushVec4(state, constant.value);
-    paLuaMath::SetConstant(state, constant.name);
-  }
-  paLuaMath::EndValueClass(state);
-
-  SetFunction(state, "lerp4", Lerp);
-  SetFunction(state, "normalize4", Normalize);
+  paLua::ValueClass<paVec4>(state, &s_vec4Record, "vec4")
+      .Constructor<float, float, float, float>()
+      .Collector()
+      .IdentityEq()
+      .FieldReadOnly<&paVec4::x>("x")
+      .FieldReadOnly<&paVec4::y>("y")
+      .FieldReadOnly<&paVec4::z>("z")
+      .FieldReadOnly<&paVec4::w>("w")
+      .Metamethod<&paVec4::operator+>("__add")
+      .Metamethod<kSubtract>("__sub")
+      .Metamethod<kScale>("__mul")
+      .Metamethod<&paVec4::operator/>("__div")
+      .Metamethod("__tostring", ToString)
+      .Metamethod("__towatch", ToString)
+      .Function<&FromString>("__fromstring")
+      .Method<&paVec4::Xyz>("tovec3")
+      .Constant("Zero", paVec4{0.0f, 0.0f, 0.0f, 0.0f})
+      .Constant("One", paVec4{1.0f, 1.0f, 1.0f, 1.0f})
+      .Constant("XAxis", paVec4{1.0f, 0.0f, 0.0f, 0.0f})
+      .Constant("YAxis", paVec4{0.0f, 1.0f, 0.0f, 0.0f})
+      .Constant("ZAxis", paVec4{0.0f, 0.0f, 1.0f, 0.0f})
+      .Constant("WAxis", paVec4{0.0f, 0.0f, 0.0f, 1.0f})
+      .Constant("NegXAxis", paVec4{-1.0f, 0.0f, 0.0f, 0.0f})
+      .Constant("NegYAxis", paVec4{0.0f, -1.0f, 0.0f, 0.0f})
+      .Constant("NegZAxis", paVec4{0.0f, 0.0f, -1.0f, 0.0f})
+      .Constant("NegWAxis", paVec4{0.0f, 0.0f, 0.0f, -1.0f})
+      .NamespaceFunction<&paVec4::Lerp>("lerp4")
+      .NamespaceFunction<&paVec4::Normalised>("normalize4")
+      .End();
 }
 
 }  // namespace paLua

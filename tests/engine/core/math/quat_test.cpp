@@ -111,3 +111,27 @@ TEST(QuatEuler, AppliesXThenYThenZ) {
   const paQuat expected = AxisAngle(0, 0, 1, 2.1f) * AxisAngle(0, 1, 0, -0.9f) * AxisAngle(1, 0, 0, 0.4f);
   ExpectQuatNear(q, expected, 1e-6f);
 }
+
+TEST(Quat, AxisAngleBetweenIsNotShortened) {
+  const paQuat q = paQuat::RotationYDegrees(40.0f);
+  const paQuat::AxisAngle same = paQuat::AxisAngleBetween(q, q);
+  EXPECT_TRUE(same.axis.BitwiseEquals({1.0f, 0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(same.radians, 0.0f);
+  const paQuat::AxisAngle quarter = paQuat::AxisAngleBetween(paQuat::Identity(), paQuat::RotationZDegrees(90.0f));
+  EXPECT_NEAR(quarter.axis.z, 1.0f, 1e-5f);
+  EXPECT_NEAR(quarter.radians, kHalfPi, 1e-5f);
+  const paQuat::AxisAngle longWay =
+      paQuat::AxisAngleBetween(paQuat::Identity(), {0.0f, -0.7071068f, 0.0f, -0.7071068f});
+  EXPECT_NEAR(longWay.radians, 3.0f * kHalfPi, 1e-4f);
+}
+
+TEST(Quat, DegreeConstructionsAgreeWithTheRadianOnes) {
+  EXPECT_TRUE(paQuat::FromEulerDegrees(0.0f, 90.0f, 0.0f)
+                  .ApproxEquals(paQuat::FromEulerRadians(0.0f, kHalfPi, 0.0f), 2e-6f));
+  EXPECT_TRUE(paQuat::FromDir2({1.0f, 0.0f}).ApproxEquals(paQuat::RotationYDegrees(90.0f), 1e-5f));
+  const paVec3 at = paQuat::RotationYDegrees(90.0f).At();
+  EXPECT_NEAR(at.x, 1.0f, 1e-6f);
+  EXPECT_NEAR(at.z, 0.0f, 1e-6f);
+  EXPECT_TRUE(paQuat::FromRows({1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f})
+                  .ApproxEquals(paQuat::Identity(), 0.0f));
+}

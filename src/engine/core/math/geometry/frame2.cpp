@@ -53,3 +53,37 @@ paFrame& CFrame2::ToFrame(paFrame& out) const {
   out.s = {1.0f, 1.0f, 1.0f, 1.0f};
   return out;
 }
+
+paVec2 CFrame2::TransformPoint(const paVec2& p) const {
+  paVec2 out;
+  return TransformPoint(out, p);
+}
+
+paVec3 CFrame2::TransformPoint3(const paVec3& p) const {
+  paVec3 out;
+  return TransformPoint3(out, p);
+}
+
+CFrame2 CFrame2::Inverse() const {
+  CFrame2 out;
+  return Inverse(out);
+}
+
+CFrame2 CFrame2::Multiply(const CFrame2& b) const {
+  CFrame2 out;
+  return Multiply(out, b);
+}
+
+paFrame CFrame2::ToFrame() const {
+  paFrame out;
+  return ToFrame(out);
+}
+
+CFrame2 CFrame2::FromFrame(const paFrame& frame) {
+  const paVec3 forward = frame.q.Rotate({0.0f, 0.0f, 1.0f, 0.0f});
+  const float length = std::sqrt(forward.z * forward.z + forward.x * forward.x);
+  CFrame2 frame2;
+  frame2.m_rotation = {forward.x / length, forward.z / length};
+  frame2.m_translation = {frame.t.x, frame.t.z};
+  return frame2;
+}

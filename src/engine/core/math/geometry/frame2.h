@@ -14,6 +14,8 @@ struct CFrame2 {
 
   static constexpr CFrame2 Identity() { return {}; }
 
+  constexpr paVec2 GetRotation() const { return m_rotation; }
+
   // (p.x·c + p.y·s + tx, −p.x·s + p.y·c + ty). `out` may be p.
   paVec2& TransformPoint(paVec2& out, const paVec2& p) const;
 
@@ -32,6 +34,18 @@ struct CFrame2 {
   // The three-dimensional frame: a rotation about +Y by the signed angle of
   // (s, c), translation (tx, 0, ty) and unit scale.
   paFrame& ToFrame(paFrame& out) const;
+
+  // The same as values.
+  paVec2 TransformPoint(const paVec2& p) const;
+  paVec3 TransformPoint3(const paVec3& p) const;
+  CFrame2 Inverse() const;
+  CFrame2 Multiply(const CFrame2& b) const;
+  paFrame ToFrame() const;
+
+  // The ground-plane frame of a frame's forward axis: the (x, z) heading of
+  // R(q)(+Z), normalised, and the translation's (x, z). A vertical forward
+  // axis has no heading and gives a non-finite rotation.
+  static CFrame2 FromFrame(const paFrame& frame);
 };
 
 static_assert(sizeof(CFrame2) == 16);

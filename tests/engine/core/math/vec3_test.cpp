@@ -1,0 +1,88 @@
+#include "engine/core/math/vec3.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr paVec3 kX = {1.0f, 0.0f, 0.0f, 0.0f};
+constexpr paVec3 kY = {0.0f, 1.0f, 0.0f, 0.0f};
+constexpr paVec3 kZ = {0.0f, 0.0f, 1.0f, 0.0f};
+
+void ExpectNear(const paVec3& v, float x, float y, float z) {
+  EXPECT_NEAR(v.x, x, 1e-5f);
+  EXPECT_NEAR(v.y, y, 1e-5f);
+  EXPECT_NEAR(v.z, z, 1e-5f);
+}
+
+TEST(Vec3Slerp, EndpointsExactAndNonFiniteBlendsFallBackToTheTarget) {
+  EXPECT_TRUE(paVec3::Slerp(0.0f, kX, kY).BitwiseEquals(kX));
+  EXPECT_TRUE(paVec3::Slerp(1.0f, kX, kY).BitwiseEquals(kY));
+  EXPECT_TRUE(paVec3::Slerp(NAN, kX, kY).BitwiseEquals(kY));
+  ExpectNear(paVec3::Slerp(0.5f, kX, kY), 0.7071068f, 0.7071068f, 0.0f);
+  // Opposite directions blend linearly through the origin.
+  EXPECT_TRUE(paVec3::Slerp(0.5f, kX, -kX).EqualsXyz({}));
+  // A blend that is not finite answers the target.
+  EXPECT_TRUE(paVec3::Slerp(0.5f, {INFINITY, 0.0f, 0.0f, 0.0f}, kY).BitwiseEquals(kY));
+}
+
+TEST(Vec3Slerp, SphericalBlendTurnsThroughTheWholeObtuseAngle) {
+  // 135° apart: halfway is 67.5° from each (b is not flipped to −b, as a
+  // rotation slerp would).
+  const paVec3 b = {-0.7071068f, 0.7071068f, 0.0f, 0.0f};
+  ExpectNear(paVec3::SphericalBlend(kX, b, 0.5f), 0.3826834f, 0.9238795f, 0.0f);
+  // The turn slerp chooses the side of a × axis for opposite directions.
+  EXPECT_TRUE(paVec3::TurnSlerp(0.5f, kX, -kX, kY).EqualsXyz(kX.Cross(kY)));
+  ExpectNear(paVec3::TurnSlerp(0.5f, kX, kZ, kY), 0.7071068f, 0.0f, 0.7071068f);
+  // The toward forms keep the remaining share of the way from b.
+  EXPECT_TRUE(paVec3::LerpToward(kX, kY, 0.0f, 1.0f).BitwiseEquals(kX));
+  EXPECT_TRUE(paVec3::LerpToward(kX, kY, 1.0f, 1.0f).BitwiseEquals(kY));
+  ExpectNear(paVec3::SlerpToward(kX, kZ, 0.0f, 1.0f), 1.0f, 0.0f, 0.0f);
+}
+
+TEST(Vec3, DirectionAndLengthLeavesTinyVectorsUndivided) {
+  const paDirectionAndLength<paVec3> split = paVec3{0.0f, 3.0f, 4.0f, 0.0f}.DirectionAndLength();
+  ExpectNear(split.direction, 0.0f, 0.6f, 0.8f);
+  EXPECT_EQ(split.length, 5.0f);
+  const paVec3 tiny = {1e-20f, 0.0f, 0.0f, 0.0f};
+  const paDirectionAndLength<paVec3> none = tiny.DirectionAndLength();
+  EXPECT_TRUE(none.direction.BitwiseEquals(tiny));
+  EXPECT_EQ(none.length, 0.0f);
+  EXPECT_EQ(paVec3::DirectionAndDistance(kZ * 3.0f, kZ).length, 2.0f);
+  // ConstrainLength clamps the length and leaves what is too short alone.
+  EXPECT_TRUE((kZ * 10.0f).ConstrainLength(1.0f, 2.0f).BitwiseEquals(kZ * 2.0f));
+  EXPECT_TRUE(tiny.ConstrainLength(1.0f, 2.0f).BitwiseEquals(tiny));
+}
+
+TEST(Vec3, ClampedLetsTheUpperBoundWinAndTheGroundHelpersMeetTheirPlane) {
+  const paVec3 lowerThanUpper = paVec3{5.0f, 5.0f, 5.0f, 9.0f}.Clamped({}, -kX - kY - kZ);
+  EXPECT_TRUE(lowerThanUpper.BitwiseEquals({-1.0f, -1.0f, -1.0f, 0.0f}));
+  const paVec3 ground = paVec3::ProjectToGround({1.0f, 2.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.0f, 0.0f});
+  EXPECT_TRUE(ground.EqualsXyz({3.0f, 0.0f, 0.0f}));
+  ExpectNear(kX.RotatedAroundYDegrees(90.0f), 0.0f, 0.0f, 1.0f);
+  ExpectNear(paVec3::RampUpDegrees({3.0f, 4.0f}, 45.0f), 3.0f, 5.0f, 4.0f);
+  EXPECT_EQ((paVec3{0.0f, 9.0f, 0.0f, 0.0f}.GroundDirection()), (paVec2{0.0f, 0.0f}));
+  EXPECT_EQ((paVec3{3.0f, 9.0f, 4.0f, 0.0f}.GroundDirection()), (paVec2{0.6f, 0.8f}));
+}
+
+TEST(Vec3, ReadsHexColoursAndText) {
+  const struct {
+    const char* text;
+    paVec3 colour;
+  } colours[] = {
+      {"#FF8000", {1.0f, 128 * 0.003921569f, 0.0f, 0.0f}},
+      {"ff8000", {1.0f, 128 * 0.003921569f, 0.0f, 0.0f}},
+      {"0000FFzz", {0.0f, 0.0f, 1.0f, 0.0f}},  // stops at the first non-digit
+      {"zz", {}},
+      {nullptr, {}},
+  };
+  for (const auto& c : colours) {
+    EXPECT_TRUE(paVec3::FromHexColour(c.text).BitwiseEquals(c.colour)) << (c.text ? c.text : "null");
+  }
+  EXPECT_TRUE(paVec3::FromText("1, 2.5,-3, 4")->BitwiseEquals({1.0f, 2.5f, -3.0f, 0.0f}));
+  EXPECT_FALSE(paVec3::FromText("1,2").has_value());
+  EXPECT_FALSE(paVec3::FromText(nullptr).has_value());
+}
+
+}  // namespace
