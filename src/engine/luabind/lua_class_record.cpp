@@ -8,7 +8,7 @@
 #include "engine/core/containers/dict64.h"
 #include "engine/core/fatal_error.h"
 #include "engine/core/text/name_hash.h"
-#include "engine/luabind/lua_binding_internal.h"
+#include "engine/luabind/lua_binding_detail.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_runtime.h"
 
@@ -283,7 +283,7 @@ int ReadClosure(lua_State* state) {
   if (paLuaObjectHeader* header = HeaderOfClass(state, 1, lua_upvalueindex(1))) {
     const paLuaPropertyInfo* info = header->GetRecord()->m_properties.Find(HashKeyText(key, length));
     if (info && info->m_getter) {
-      char* object = static_cast<char*>(paLuaBindingInternal::GetLiveObject(state, header, 1));
+      char* object = static_cast<char*>(paLua::detail::GetLiveObject(state, header, 1));
       return info->m_getter(state, object + info->m_offset);
     }
   }
@@ -333,7 +333,7 @@ int WriteClosure(lua_State* state) {
   if (paLuaObjectHeader* header = HeaderOfClass(state, 1, lua_upvalueindex(1))) {
     const paLuaPropertyInfo* info = header->GetRecord()->m_properties.Find(HashKeyText(key, length));
     if (info && info->m_setter) {
-      char* object = static_cast<char*>(paLuaBindingInternal::GetLiveObject(state, header, 1));
+      char* object = static_cast<char*>(paLua::detail::GetLiveObject(state, header, 1));
       info->m_setter(state, 3, object + info->m_offset);
       return 0;
     }
@@ -384,7 +384,7 @@ bool LuaTableHolds(lua_State* state, int object, const char* field, int keyIndex
 
 int HasProperty(lua_State* state) {
   lua_settop(state, 2);
-  const paLuaClassRecord* record = paLuaBindingInternal::GetValueRecord(state, 1);
+  const paLuaClassRecord* record = paLua::detail::GetValueRecord(state, 1);
   if (!record) {
     lua_pushboolean(state, 0);
     lua_pushboolean(state, 0);
@@ -426,7 +426,7 @@ void MarkLuaTableKeys(lua_State* state, int object, const char* field, int resul
 
 int GetPropNames(lua_State* state) {
   lua_settop(state, 1);
-  const paLuaClassRecord* record = paLuaBindingInternal::GetValueRecord(state, 1);
+  const paLuaClassRecord* record = paLua::detail::GetValueRecord(state, 1);
   if (!record) {
     lua_pushnil(state);
     return 1;
@@ -452,11 +452,11 @@ int TableFromProperties(lua_State* state) {
     lua_replace(state, 2);
   }
   if (header) {
-    char* object = static_cast<char*>(paLuaBindingInternal::GetLiveObject(state, header, 1));
+    char* object = static_cast<char*>(paLua::detail::GetLiveObject(state, header, 1));
     header->GetRecord()->m_properties.ForEach([state, object](const paLuaPropertyInfo& info) {
       if (!info.m_getter) return;
       lua_pushlstring(state, info.m_name.GetText(), static_cast<size_t>(info.m_name.GetLength()));
-      paLuaBindingInternal::PushGetterValue(state, info.m_getter, object + info.m_offset);
+      paLua::detail::PushGetterValue(state, info.m_getter, object + info.m_offset);
       lua_rawset(state, 2);
     });
   }
@@ -528,7 +528,7 @@ int CreateClassMetatable(lua_State* state) {
   paLuaClassRecord* baseRecord = nullptr;
   if (hasBase) {
     luaL_checktype(state, 2, LUA_TTABLE);
-    baseRecord = paLuaBindingInternal::GetTableRecord(state, 2);
+    baseRecord = paLua::detail::GetTableRecord(state, 2);
     if (!baseRecord) return luaL_argerror(state, 2, "class table expected");
   }
   lua_settop(state, 2);
@@ -561,7 +561,7 @@ int CreateClassMetatable(lua_State* state) {
 // ---------------------------------------------------------------------------
 // Internal pieces
 
-namespace paLuaBindingInternal {
+namespace paLua::detail {
 
 void PushClassInfoKey(lua_State* state) {
   if (s_classInfoKeyRef == LUA_NOREF) {
@@ -618,7 +618,7 @@ void PushGetterValue(lua_State* state, int (*getter)(lua_State*, void*), void* f
   }
 }
 
-}  // namespace paLuaBindingInternal
+}  // namespace paLua::detail
 
 // ---------------------------------------------------------------------------
 // Registration
@@ -632,7 +632,7 @@ void paLua::RegisterClass(lua_State* state, const char* name, bool hasBase) {
   if (!record) luaL_error(state, "class %s: no class record", name);
   paLuaClassRecord* baseRecord = nullptr;
   if (hasBase) {
-    baseRecord = paLuaBindingInternal::GetTableRecord(state, baseIndex);
+    baseRecord = paLua::detail::GetTableRecord(state, baseIndex);
     if (!baseRecord) luaL_error(state, "class %s: the base is not a class table", name);
     // Entry 0 is unused: a class can have at most ten classes in its chain.
     if (baseRecord->m_depth + 1 >= kLuaMaxAncestors) luaL_error(state, "class %s: too many ancestors", name);
@@ -812,7 +812,7 @@ paLuaClassRecord* paLua::FindBoundClass(lua_State* state, paLuaClassRecord* elem
 }
 
 paLuaClassRecord* paLua::GetClassRecord(lua_State* state, int index) {
-  return paLuaBindingInternal::GetTableRecord(state, index);
+  return paLua::detail::GetTableRecord(state, index);
 }
 
 void paLua::ClearClassProperties(lua_State* state) {
@@ -841,7 +841,7 @@ namespace {
 // is made here with at least the two header words.
 paLuaObjectHeader* UserdataHeader(lua_State* state, int index) {
   if (!lua_getmetatable(state, index)) return nullptr;
-  paLuaBindingInternal::PushClassInfoKey(state);
+  paLua::detail::PushClassInfoKey(state);
   lua_rawget(state, -2);
   // A class table's "__classinfo" is a light or full userdata.
   const bool isObject = lua_touserdata(state, -1) != nullptr;
@@ -901,8 +901,8 @@ void* paLua::ToPointer(lua_State* state, int index) {
 void paLua::RegisterBindingFunctions(lua_State* state, int namespaceIndex) {
   Namespace(state, namespaceIndex)
       .Function("createClassMetatable", CreateClassMetatable)
-      .Function("pushMetaIndexLua", paLuaBindingInternal::PushMetaIndexLua)
-      .Function("pushMetaNewIndexLua", paLuaBindingInternal::PushMetaNewIndexLua);
+      .Function("pushMetaIndexLua", paLua::detail::PushMetaIndexLua)
+      .Function("pushMetaNewIndexLua", paLua::detail::PushMetaNewIndexLua);
 }
 
 namespace {

@@ -231,15 +231,6 @@ namespace paLua {
 // record, both light userdata), made by the start-up; -1 while none.
 extern int32_t g_pairClassRegistryRef;
 
-// Refill the free-slot stacks (0, 1, 2 ... on top) and forget every live
-// reference. Run whenever the runtime opens or closes a state.
-void ResetObjectSlots();
-void ResetInstanceSlots();
-
-// The full collection run when a slot stack is exhausted: the script host's
-// when one is up, else two plain full collections.
-void RunFullGc(lua_State* state);
-
 // Empties the property map of every record in the class registry; the
 // shut-down runs it before the state is closed.
 void ClearClassProperties(lua_State* state);
@@ -308,12 +299,17 @@ void* NewHeapObject(lua_State* state, int size, paLuaClassRecord* record, int me
 // Pushes the enum class table's raw entry under the value, or nil.
 int PushEnumValue(lua_State* state, paLuaClassRecord* enumRecord, int32_t value);
 
-// The storage address of an owned or value object whose payload starts at
-// `payload`, for a record of the given alignment.
-void* GetInlineStorage(void* payload, int32_t alignment);
+// Shared callbacks of 48-byte value classes.
+void* GetValue48ByCopy(lua_State* state, paLuaClassRecord* record, int index, void* copyTo);
+int PushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object);
 
 }  // namespace paLua
 
-// Shared callbacks of 48-byte value classes.
-void* getValue48ByCopy(lua_State* state, paLuaClassRecord* record, int index, void* copyTo);
-int pushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object);
+// The former names of the 48-byte callbacks, kept while binders still use
+// them.
+inline void* getValue48ByCopy(lua_State* state, paLuaClassRecord* record, int index, void* copyTo) {
+  return paLua::GetValue48ByCopy(state, record, index, copyTo);
+}
+inline int pushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object) {
+  return paLua::PushValue48ByCopy(state, record, object);
+}

@@ -8,7 +8,7 @@
 #include "engine/core/fatal_error.h"
 #include "engine/core/containers/hash_map.h"
 #include "engine/core/malloc/heap.h"
-#include "engine/luabind/lua_binding_internal.h"
+#include "engine/luabind/lua_binding_detail.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_instance.h"
 #include "engine/luabind/lua_runtime.h"
@@ -99,7 +99,7 @@ void* NewInlineObject(lua_State* state, paLuaClassRecord* record, int size, int 
                        static_cast<size_t>(alignment - 8);
   void* payload = lua_newuserdata(state, bytes);
   if ((reinterpret_cast<uintptr_t>(payload) & 7) != 0) paFatalStop();
-  void* storage = paLua::GetInlineStorage(payload, alignment);
+  void* storage = paLua::detail::GetInlineStorage(payload, alignment);
   paLuaObjectHeader* header = static_cast<paLuaObjectHeader*>(payload);
   header->m_object = storage;
   header->m_taggedRecord = reinterpret_cast<uintptr_t>(record) | owned;
@@ -109,18 +109,18 @@ void* NewInlineObject(lua_State* state, paLuaClassRecord* record, int size, int 
 
 }  // namespace
 
-bool paLuaBindingInternal::HasFreeObjectSlot() { return s_objectSlotTop < paLua::kLiveObjectSlots; }
+bool paLua::detail::HasFreeObjectSlot() { return s_objectSlotTop < paLua::kLiveObjectSlots; }
 
-void paLua::ResetObjectSlots() {
+void paLua::detail::ResetObjectSlots() {
   for (int32_t i = 0; i < kLiveObjectSlots; ++i) s_objectSlots[i] = static_cast<uint16_t>(i);
   s_objectSlotTop = 0;
   s_liveObjects.Reset();
   // Everything kept per state starts over with the next one.
-  paLuaBindingInternal::ResetClassInfoKey();
+  ResetClassInfoKey();
   paLuaBindingList::ResetRunFlags();
 }
 
-void paLua::RunFullGc(lua_State* state) {
+void paLua::detail::RunFullGc(lua_State* state) {
   paLuaScriptHost* host = paLuaScriptHost::Get();
   if (host && host->GetState()) {
     host->FullGc();
@@ -130,7 +130,7 @@ void paLua::RunFullGc(lua_State* state) {
   lua_gc(state, LUA_GCCOLLECT, 0);
 }
 
-void* paLua::GetInlineStorage(void* payload, int32_t alignment) {
+void* paLua::detail::GetInlineStorage(void* payload, int32_t alignment) {
   const uintptr_t a = static_cast<uintptr_t>(alignment > 8 ? alignment : 8);
   const uintptr_t first = reinterpret_cast<uintptr_t>(payload) + sizeof(paLuaObjectHeader);
   return reinterpret_cast<void*>((first + a - 1) & ~(a - 1));
@@ -165,9 +165,9 @@ int paLua::PushObject(lua_State* state, paLuaClassRecord* record, void* object) 
     s_liveObjects.RemoveAt(mapSlot);
   }
 
-  if (!paLuaBindingInternal::HasFreeObjectSlot()) {
-    RunFullGc(state);
-    if (!paLuaBindingInternal::HasFreeObjectSlot()) {
+  if (!paLua::detail::HasFreeObjectSlot()) {
+    detail::RunFullGc(state);
+    if (!paLua::detail::HasFreeObjectSlot()) {
       lua_pushstring(state, kNoSlotText);
       return 1;
     }
@@ -252,13 +252,13 @@ int paLuaClassRecord::gc(lua_State* state) {
   return 0;
 }
 
-void* getValue48ByCopy(lua_State* state, paLuaClassRecord* record, int index, void* copyTo) {
+void* paLua::GetValue48ByCopy(lua_State* state, paLuaClassRecord* record, int index, void* copyTo) {
   void* object = paLua::CheckObject(state, record, index);
   if (copyTo) memcpy(copyTo, object, 48);
   return object;
 }
 
-int pushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object) {
+int paLua::PushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object) {
   if (!object) {
     lua_pushnil(state);
     return 1;

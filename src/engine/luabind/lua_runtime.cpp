@@ -9,6 +9,7 @@
 #include "engine/core/malloc/heap.h"
 #include "engine/core/malloc/heap_manager.h"
 #include "engine/core/malloc/virtual_memory.h"
+#include "engine/luabind/lua_binding_detail.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_table.h"
@@ -241,11 +242,11 @@ bool paLuaScriptHost::Initialise(paHeap* heap, paLuaModuleSource* loader) {
 
   s_registryTables.classRegistry = CreateRegistryTable(state, 0, 1264, true);
   s_registryTables.liveObjects = CreateRegistryTable(state, paLua::kLiveObjectSlots, 0, true);
-  paLua::ResetObjectSlots();
+  paLua::detail::ResetObjectSlots();
   s_registryTables.enumCategories = CreateRegistryTable(state, 256, 0, false);
   s_registryTables.instanceTables[0] = CreateRegistryTable(state, paLua::kInstanceSlots, 0, true);
   s_registryTables.instanceTables[1] = CreateRegistryTable(state, paLua::kInstanceSlots, 0, false);
-  paLua::ResetInstanceSlots();
+  paLua::detail::ResetInstanceSlots();
   s_registryTables.weakReferences = CreateRegistryTable(state, 1000, 0, true);
 
   m_initialised = true;
@@ -263,8 +264,8 @@ void paLuaScriptHost::Close() {
     s_mainState = nullptr;
     s_registryTables = paLua::RegistryTables();
     // Slots of the closed state's objects must not survive into the next one.
-    paLua::ResetObjectSlots();
-    paLua::ResetInstanceSlots();
+    paLua::detail::ResetObjectSlots();
+    paLua::detail::ResetInstanceSlots();
   }
 }
 

@@ -6,8 +6,8 @@ struct lua_State;
 struct paLuaClassRecord;
 struct paLuaObjectHeader;
 
-// Pieces shared by the class-binding sources; not for other code.
-namespace paLuaBindingInternal {
+// Pieces shared by the bridge's own sources; not for binders.
+namespace paLua::detail {
 
 // Pushes the string "__classinfo" without hashing it each time: the string is
 // kept in the registry while the state lives.
@@ -42,4 +42,17 @@ int PushMetaNewIndexLua(lua_State* state);
 // Free slots of the live-object table.
 bool HasFreeObjectSlot();
 
-}  // namespace paLuaBindingInternal
+// Refill the free-slot stacks (0, 1, 2 ... on top) and forget every live
+// reference. Run whenever the runtime opens or closes a state.
+void ResetObjectSlots();
+void ResetInstanceSlots();
+
+// The full collection run when a slot stack is exhausted: the script host's
+// when one is up, else two plain full collections.
+void RunFullGc(lua_State* state);
+
+// The storage address of an owned or value object whose payload starts at
+// `payload`, for a record of the given alignment.
+void* GetInlineStorage(void* payload, int32_t alignment);
+
+}  // namespace paLua::detail
