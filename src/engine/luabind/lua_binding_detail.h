@@ -47,10 +47,6 @@ bool HasFreeObjectSlot();
 void ResetObjectSlots();
 void ResetInstanceSlots();
 
-// The full collection run when a slot stack is exhausted: the script host's
-// when one is up, else two plain full collections.
-void RunFullGc(lua_State* state);
-
 // The storage address of an owned or value object whose payload starts at
 // `payload`, for a record of the given alignment.
 void* GetInlineStorage(void* payload, int32_t alignment);

@@ -10,7 +10,7 @@
 #include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_binding_detail.h"
 #include "engine/luabind/lua_class_registration.h"
-#include "engine/luabind/lua_runtime.h"
+#include "engine/luabind/lua_state.h"
 
 static_assert(sizeof(paLuaPropertyMap::Entry) == 40, "a property entry is a key and a 32-byte info");
 static_assert(offsetof(paLuaPropertyMap::Entry, m_info) == 8, "the info follows the key at its alignment");

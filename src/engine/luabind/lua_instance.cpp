@@ -5,7 +5,7 @@
 #include "engine/core/fatal_error.h"
 #include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_binding_detail.h"
-#include "engine/luabind/lua_runtime.h"
+#include "engine/luabind/lua_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/luabind/lua_binding_detail.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_instance.h"
-#include "engine/luabind/lua_runtime.h"
+#include "engine/luabind/lua_state.h"
 
 namespace {
 
@@ -118,16 +118,6 @@ void paLua::detail::ResetObjectSlots() {
   // Everything kept per state starts over with the next one.
   ResetClassInfoKey();
   paLuaBindingList::ResetRunFlags();
-}
-
-void paLua::detail::RunFullGc(lua_State* state) {
-  paLuaScriptHost* host = paLuaScriptHost::Get();
-  if (host && host->GetState()) {
-    host->FullGc();
-    return;
-  }
-  lua_gc(state, LUA_GCCOLLECT, 0);
-  lua_gc(state, LUA_GCCOLLECT, 0);
 }
 
 void* paLua::detail::GetInlineStorage(void* payload, int32_t alignment) {

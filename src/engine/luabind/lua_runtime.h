@@ -5,6 +5,7 @@
 
 #include "engine/core/text/fixed_string.h"
 #include "engine/core/text/string.h"
+#include "engine/luabind/lua_state.h"
 
 struct lua_State;
 class paHeap;
@@ -104,25 +105,6 @@ class paLuaScriptHost {
 };
 
 namespace paLua {
-
-// The main state, null before the host is initialised and after it closes.
-lua_State* GetMainState();
-
-// Registry references of the tables the host creates; -1 while no state is
-// open.
-struct RegistryTables {
-  int32_t classRegistry = -1;       // class record (light userdata) -> class table, weak values
-  int32_t liveObjects = -1;         // live references by slot + 1, weak values
-  int32_t enumCategories = -1;      // enum category list
-  int32_t instanceTables[2] = {-1, -1};  // 0 weak values, 1 strong
-  int32_t weakReferences = -1;      // weak reference table, weak values
-};
-RegistryTables& GetRegistryTables();
-
-// Array sizes of the registry tables, also the sizes of the slot stacks that
-// serve them.
-inline constexpr int32_t kLiveObjectSlots = 32768;
-inline constexpr int32_t kInstanceSlots = 20000;
 
 // True while an explicit collection runs (read by the memory tracer).
 bool IsCollecting();
