@@ -5,7 +5,12 @@
 #include "engine/core/fatal_error.h"
 #include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_binding_detail.h"
+#include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
 #include "engine/luabind/lua_state.h"
+#include "engine/luabind/lua_vtable_map.h"
 
 namespace {
 

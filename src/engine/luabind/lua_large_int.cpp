@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "engine/core/text/fixed_string.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
 
 namespace {

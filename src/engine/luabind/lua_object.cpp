@@ -2,6 +2,8 @@
 // references to engine-owned objects kept unique through the live-object
 // table.
 
+#include "engine/luabind/lua_object.h"
+
 #include <cstring>
 #include <lua.hpp>
 
@@ -9,9 +11,12 @@
 #include "engine/core/containers/hash_map.h"
 #include "engine/core/malloc/heap.h"
 #include "engine/luabind/lua_binding_detail.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_record.h"
-#include "engine/luabind/lua_instance.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object_cast.h"
 #include "engine/luabind/lua_state.h"
+#include "engine/luabind/lua_vtable_map.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/core/malloc/heap_manager.h"
 #include "engine/core/malloc/virtual_memory.h"
 #include "engine/luabind/lua_binding_detail.h"
-#include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_table.h"
 

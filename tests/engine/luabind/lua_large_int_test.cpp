@@ -8,6 +8,8 @@
 
 #include "engine/core/text/string.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object.h"
 #include "engine/luabind/lua_comment.h"
 #include "engine/luabind/lua_large_int.h"
 #include "engine/luabind/lua_time_argument.h"

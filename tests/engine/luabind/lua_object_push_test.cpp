@@ -8,6 +8,10 @@
 #include "binding_test_support.h"
 #include "engine/core/runtime/lua_instance_handle.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
+#include "engine/luabind/lua_vtable_map.h"
 #include "engine/luabind/lua_instance.h"
 
 namespace {
