@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/text/string_heap.h"
+#include "engine/luabind/lua_object.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "engine/core/text/string.h"
 #include "engine/core/text/string_heap.h"
 #include "engine/core/runtime/time.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object.h"
 #include "engine/luabind/lua_table.h"
 #include "engine/luabind/lua_stack.h"
 #include "engine/luabind/lua_time_argument.h"

@@ -11,7 +11,10 @@
 
 #include "engine/luabind/lua_class_builder.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_table.h"
 #include "engine/luabind/lua_function_adaptor.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
 #include "engine/luabind/lua_stack.h"
 
 // Class registration: the one way a binder gives Lua a class.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/text/string.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
 
 namespace {

@@ -4,8 +4,13 @@
 
 #include "engine/core/fatal_error.h"
 #include "engine/core/text/name_hash.h"
-#include "engine/luabind/lua_binding_internal.h"
-#include "engine/luabind/lua_runtime.h"
+#include "engine/luabind/lua_binding_detail.h"
+#include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
+#include "engine/luabind/lua_state.h"
+#include "engine/luabind/lua_vtable_map.h"
 
 namespace {
 
@@ -32,7 +37,7 @@ void PushInstanceTable(lua_State* state, int tableIndex) {
 const paLuaPropertyInfo* FindCInstanceProperty(lua_State* state, paLuaObjectHeader*& header) {
   const int keyType = lua_type(state, 2);
   if (keyType != LUA_TSTRING && keyType != LUA_TNUMBER) return nullptr;
-  header = paLuaBindingInternal::GetCInstanceHeader(state, 1);
+  header = paLua::detail::GetCInstanceHeader(state, 1);
   if (!header) return nullptr;
   size_t length = 0;
   lua_pushvalue(state, 2);
@@ -62,7 +67,7 @@ int InstanceIndex(lua_State* state) {
   paLuaObjectHeader* header = nullptr;
   const paLuaPropertyInfo* info = FindCInstanceProperty(state, header);
   if (info && info->m_getter) {
-    char* object = static_cast<char*>(paLuaBindingInternal::GetLiveObject(state, header, 1));
+    char* object = static_cast<char*>(paLua::detail::GetLiveObject(state, header, 1));
     return info->m_getter(state, object + info->m_offset);
   }
   return 0;
@@ -85,7 +90,7 @@ int InstanceNewIndex(lua_State* state) {
   paLuaObjectHeader* header = nullptr;
   const paLuaPropertyInfo* info = FindCInstanceProperty(state, header);
   if (info && info->m_setter) {
-    char* object = static_cast<char*>(paLuaBindingInternal::GetLiveObject(state, header, 1));
+    char* object = static_cast<char*>(paLua::detail::GetLiveObject(state, header, 1));
     info->m_setter(state, 3, object + info->m_offset);
     return 0;
   }
@@ -95,7 +100,7 @@ int InstanceNewIndex(lua_State* state) {
 
 }  // namespace
 
-int paLuaBindingInternal::PushMetaIndexLua(lua_State* state) {
+int paLua::detail::PushMetaIndexLua(lua_State* state) {
   luaL_checktype(state, 1, LUA_TTABLE);
   luaL_checktype(state, 2, LUA_TTABLE);
   lua_settop(state, 2);
@@ -103,14 +108,14 @@ int paLuaBindingInternal::PushMetaIndexLua(lua_State* state) {
   return 1;
 }
 
-int paLuaBindingInternal::PushMetaNewIndexLua(lua_State* state) {
+int paLua::detail::PushMetaNewIndexLua(lua_State* state) {
   luaL_checktype(state, 2, LUA_TTABLE);
   lua_pushvalue(state, 2);
   lua_pushcclosure(state, InstanceNewIndex, 1);
   return 1;
 }
 
-void paLua::ResetInstanceSlots() {
+void paLua::detail::ResetInstanceSlots() {
   for (int32_t i = 0; i < kInstanceSlots; ++i) s_instanceSlots[i] = static_cast<uint16_t>(i);
   s_instanceSlotTop = 0;
 }
@@ -152,7 +157,7 @@ void paLuaInstance::Bind(lua_State* state, int index) {
   PushInstanceTable(state, m_tableIndex);
   if (m_slot == kNoSlot) {
     if (s_instanceSlotTop >= paLua::kInstanceSlots) {
-      paLua::RunFullGc(state);
+      paLua::detail::RunFullGc(state);
       // Every slot still in use: no value can be bound.
       if (s_instanceSlotTop >= paLua::kInstanceSlots) paFatalStop();
     }

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "engine/core/runtime/lua_instance_ref.h"
-#include "engine/luabind/lua_class_record.h"
 
 struct lua_State;
+struct paLuaClassRecord;
 
 // The base of engine classes whose objects keep one Lua value for life: a
 // userdata made on first push, or a Lua table made by the scripts and bound
@@ -98,7 +98,5 @@ namespace paLua {
 
 // The number of free instance slots (for tests and diagnostics).
 int32_t GetFreeInstanceSlotCount();
-// The number of free live-object slots.
-int32_t GetFreeObjectSlotCount();
 
 }  // namespace paLua

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "engine/core/text/fixed_string.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
 
 namespace {
@@ -41,15 +42,15 @@ namespace {
 
 paLuaLargeInt FromNumber(WholeNumber number) { return {number.m_value}; }
 paLuaLargeInt FromLowHigh(paLuaLargeInt lo, paLuaLargeInt hi) {
-  return {paLargeInt::FromLowHigh(lo.m_value, hi.m_value)};
+  return {paLua::LargeIntFromLowHigh(lo.m_value, hi.m_value)};
 }
 paLuaLargeInt FromLowMidHigh(paLuaLargeInt lo, paLuaLargeInt mid, paLuaLargeInt hi) {
-  return {paLargeInt::FromLowMidHigh(lo.m_value, mid.m_value, hi.m_value)};
+  return {paLua::LargeIntFromLowMidHigh(lo.m_value, mid.m_value, hi.m_value)};
 }
-double ToNumber(paLuaLargeInt value) { return paLargeInt::ToNumber(value.m_value); }
-paLuaLargeInt Add(paLuaLargeInt a, Operand b) { return {paLargeInt::Add(a.m_value, b.m_value)}; }
-paLuaLargeInt Subtract(paLuaLargeInt a, Operand b) { return {paLargeInt::Subtract(a.m_value, b.m_value)}; }
-paLuaLargeInt Negate(paLuaLargeInt a) { return {paLargeInt::Negate(a.m_value)}; }
+double ToNumber(paLuaLargeInt value) { return paLua::LargeIntToNumber(value.m_value); }
+paLuaLargeInt Add(paLuaLargeInt a, Operand b) { return {paLua::LargeIntAdd(a.m_value, b.m_value)}; }
+paLuaLargeInt Subtract(paLuaLargeInt a, Operand b) { return {paLua::LargeIntSubtract(a.m_value, b.m_value)}; }
+paLuaLargeInt Negate(paLuaLargeInt a) { return {paLua::LargeIntNegate(a.m_value)}; }
 bool Equal(paLuaLargeInt a, paLuaLargeInt b) { return a.m_value == b.m_value; }
 bool Less(paLuaLargeInt a, paLuaLargeInt b) { return a.m_value < b.m_value; }
 bool LessEqual(paLuaLargeInt a, paLuaLargeInt b) { return a.m_value <= b.m_value; }
@@ -81,9 +82,9 @@ paLuaBinder s_largeIntBinder(&paLua::RegisterLargeInt);
 
 }  // namespace
 
-namespace paLargeInt {
+namespace paLua {
 
-bool FromNumber(double number, int64_t& out) {
+bool LargeIntFromNumber(double number, int64_t& out) {
   // Both bounds are powers of two, exact as doubles; NaN fails both tests.
   constexpr double kLowest = -9223372036854775808.0;
   constexpr double kBeyondHighest = 9223372036854775808.0;
@@ -92,28 +93,26 @@ bool FromNumber(double number, int64_t& out) {
   return true;
 }
 
-double ToNumber(int64_t value) { return static_cast<double>(value); }
+double LargeIntToNumber(int64_t value) { return static_cast<double>(value); }
 
-int64_t FromLowHigh(int64_t lo, int64_t hi) {
+int64_t LargeIntFromLowHigh(int64_t lo, int64_t hi) {
   return static_cast<int64_t>((static_cast<uint64_t>(lo) & 0xFFFFFFFFull) | (static_cast<uint64_t>(hi) << 32));
 }
 
-int64_t FromLowMidHigh(int64_t lo, int64_t mid, int64_t hi) {
+int64_t LargeIntFromLowMidHigh(int64_t lo, int64_t mid, int64_t hi) {
   return static_cast<int64_t>((static_cast<uint64_t>(lo) & 0xFFFFFFFFull) |
                               ((static_cast<uint64_t>(mid) & 0xFFFFull) << 32) | (static_cast<uint64_t>(hi) << 48));
 }
 
-int64_t Add(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); }
+int64_t LargeIntAdd(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
 
-int64_t Subtract(int64_t a, int64_t b) {
+int64_t LargeIntSubtract(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
 }
 
-int64_t Negate(int64_t a) { return static_cast<int64_t>(0ull - static_cast<uint64_t>(a)); }
-
-}  // namespace paLargeInt
-
-namespace paLua {
+int64_t LargeIntNegate(int64_t a) { return static_cast<int64_t>(0ull - static_cast<uint64_t>(a)); }
 
 paLuaClassRecord* GetLargeIntRecord() { return &s_largeIntRecord; }
 
@@ -130,7 +129,7 @@ void PushLargeInt(lua_State* state, int64_t value) {
 
 int64_t CheckNumberAsInt64(lua_State* state, int index) {
   int64_t value = 0;
-  if (!paLargeInt::FromNumber(luaL_checknumber(state, index), value)) {
+  if (!paLua::LargeIntFromNumber(luaL_checknumber(state, index), value)) {
     luaL_argerror(state, index, "number has no 64-bit integer value");
   }
   return value;

@@ -7,23 +7,23 @@
 // "LargeInt": a signed 64-bit integer carried through Lua unchanged, which a
 // Lua number (a double) cannot do above 2^53. Arithmetic wraps in two's
 // complement.
-namespace paLargeInt {
+namespace paLua {
 
 // The number truncated toward zero. False, leaving `out` alone, for NaN and
 // values outside the 64-bit range. Goes through double precision, so every
 // integer a Lua number holds exactly converts exactly.
-bool FromNumber(double number, int64_t& out);
+bool LargeIntFromNumber(double number, int64_t& out);
 // The nearest double.
-double ToNumber(int64_t value);
+double LargeIntToNumber(int64_t value);
 // The low 32 bits of lo (unsigned), then hi from bit 32.
-int64_t FromLowHigh(int64_t lo, int64_t hi);
+int64_t LargeIntFromLowHigh(int64_t lo, int64_t hi);
 // The low 32 bits of lo, the low 16 bits of mid from bit 32, hi from bit 48.
-int64_t FromLowMidHigh(int64_t lo, int64_t mid, int64_t hi);
-int64_t Add(int64_t a, int64_t b);
-int64_t Subtract(int64_t a, int64_t b);
-int64_t Negate(int64_t a);
+int64_t LargeIntFromLowMidHigh(int64_t lo, int64_t mid, int64_t hi);
+int64_t LargeIntAdd(int64_t a, int64_t b);
+int64_t LargeIntSubtract(int64_t a, int64_t b);
+int64_t LargeIntNegate(int64_t a);
 
-}  // namespace paLargeInt
+}  // namespace paLua
 
 // A LargeInt in a bound signature: `paLuaLargeInt Add(paLuaLargeInt a, ...)`
 // reads and pushes "LargeInt" values.

@@ -2,6 +2,8 @@
 // references to engine-owned objects kept unique through the live-object
 // table.
 
+#include "engine/luabind/lua_object.h"
+
 #include <cstring>
 #include <lua.hpp>
 
@@ -9,10 +11,13 @@
 #include "engine/core/containers/hash_map.h"
 #include "engine/core/containers/typed_map.h"
 #include "engine/core/malloc/heap.h"
-#include "engine/luabind/lua_binding_internal.h"
+#include "engine/luabind/lua_binding_detail.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_record.h"
-#include "engine/luabind/lua_instance.h"
-#include "engine/luabind/lua_runtime.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object_cast.h"
+#include "engine/luabind/lua_state.h"
+#include "engine/luabind/lua_vtable_map.h"
 
 namespace {
 
@@ -94,7 +99,7 @@ void* NewInlineObject(lua_State* state, paLuaClassRecord* record, int size, int 
                        static_cast<size_t>(alignment - 8);
   void* payload = lua_newuserdata(state, bytes);
   if ((reinterpret_cast<uintptr_t>(payload) & 7) != 0) paFatalStop();
-  void* storage = paLua::GetInlineStorage(payload, alignment);
+  void* storage = paLua::detail::GetInlineStorage(payload, alignment);
   paLuaObjectHeader* header = static_cast<paLuaObjectHeader*>(payload);
   header->m_object = storage;
   header->m_taggedRecord = reinterpret_cast<uintptr_t>(record) | owned;
@@ -104,28 +109,18 @@ void* NewInlineObject(lua_State* state, paLuaClassRecord* record, int size, int 
 
 }  // namespace
 
-bool paLuaBindingInternal::HasFreeObjectSlot() { return s_objectSlotTop < paLua::kLiveObjectSlots; }
+bool paLua::detail::HasFreeObjectSlot() { return s_objectSlotTop < paLua::kLiveObjectSlots; }
 
-void paLua::ResetObjectSlots() {
+void paLua::detail::ResetObjectSlots() {
   for (int32_t i = 0; i < kLiveObjectSlots; ++i) s_objectSlots[i] = static_cast<uint16_t>(i);
   s_objectSlotTop = 0;
   s_liveObjects.Reset();
   // Everything kept per state starts over with the next one.
-  paLuaBindingInternal::ResetClassInfoKey();
+  ResetClassInfoKey();
   paLuaBindingList::ResetRunFlags();
 }
 
-void paLua::RunFullGc(lua_State* state) {
-  paLuaScriptHost* host = paLuaScriptHost::Get();
-  if (host && host->GetState()) {
-    host->FullGc();
-    return;
-  }
-  lua_gc(state, LUA_GCCOLLECT, 0);
-  lua_gc(state, LUA_GCCOLLECT, 0);
-}
-
-void* paLua::GetInlineStorage(void* payload, int32_t alignment) {
+void* paLua::detail::GetInlineStorage(void* payload, int32_t alignment) {
   const uintptr_t a = static_cast<uintptr_t>(alignment > 8 ? alignment : 8);
   const uintptr_t first = reinterpret_cast<uintptr_t>(payload) + sizeof(paLuaObjectHeader);
   return reinterpret_cast<void*>((first + a - 1) & ~(a - 1));
@@ -159,9 +154,9 @@ int paLua::PushObject(lua_State* state, paLuaClassRecord* record, void* object) 
     s_liveObjects.RemoveEntry(entry);
   }
 
-  if (!paLuaBindingInternal::HasFreeObjectSlot()) {
-    RunFullGc(state);
-    if (!paLuaBindingInternal::HasFreeObjectSlot()) {
+  if (!paLua::detail::HasFreeObjectSlot()) {
+    detail::RunFullGc(state);
+    if (!paLua::detail::HasFreeObjectSlot()) {
       lua_pushstring(state, kNoSlotText);
       return 1;
     }
@@ -242,13 +237,13 @@ int paLuaClassRecord::gc(lua_State* state) {
   return 0;
 }
 
-void* getValue48ByCopy(lua_State* state, paLuaClassRecord* record, int index, void* copyTo) {
+void* paLua::GetValue48ByCopy(lua_State* state, paLuaClassRecord* record, int index, void* copyTo) {
   void* object = paLua::CheckObject(state, record, index);
   if (copyTo) memcpy(copyTo, object, 48);
   return object;
 }
 
-int pushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object) {
+int paLua::PushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object) {
   if (!object) {
     lua_pushnil(state);
     return 1;

@@ -9,17 +9,16 @@
 #include "engine/core/malloc/heap.h"
 #include "engine/core/malloc/heap_manager.h"
 #include "engine/core/malloc/virtual_memory.h"
-#include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_binding_detail.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_table.h"
 
 namespace {
 
 paLuaScriptHost* s_host = nullptr;
-lua_State* s_mainState = nullptr;
 paHeap* s_heap = nullptr;
 bool s_collecting = false;
-paLua::RegistryTables s_registryTables;
 paLua::paExitRequestFunction s_exitRequest = nullptr;
 
 constexpr int32_t kScriptAttempts = 10;
@@ -200,6 +199,9 @@ int32_t CreateRegistryTable(lua_State* state, int32_t arraySize, int32_t keyedSi
   return luaL_ref(state, LUA_REGISTRYINDEX);
 }
 
+// The full collection the object code runs when a slot stack is exhausted.
+int32_t HostFullGc() { return s_host->FullGc(); }
+
 void RegisterRuntimeFunctionsInNamespace(lua_State* state) { paLua::RegisterRuntimeFunctions(state, -1); }
 
 paLuaBinder s_runtimeFunctionsBinder(&RegisterRuntimeFunctionsInNamespace);
@@ -223,8 +225,8 @@ bool paLuaScriptHost::Initialise(paHeap* heap, paLuaModuleSource* loader) {
   lua_State* state = lua_newstate(paLua::Allocate, &m_state);
   if (!state) return false;
   m_state = state;
-  s_mainState = state;
   s_host = this;
+  paLua::detail::SetMainState(state, HostFullGc);
   paLuaRef::InstallReleaser(paLua::ReleaseRegistryReference);
 
   lua_atpanic(state, OnPanic);
@@ -239,14 +241,15 @@ bool paLuaScriptHost::Initialise(paHeap* heap, paLuaModuleSource* loader) {
 
   luaL_openlibs(state);
 
-  s_registryTables.classRegistry = CreateRegistryTable(state, 0, 1264, true);
-  s_registryTables.liveObjects = CreateRegistryTable(state, paLua::kLiveObjectSlots, 0, true);
-  paLua::ResetObjectSlots();
-  s_registryTables.enumCategories = CreateRegistryTable(state, 256, 0, false);
-  s_registryTables.instanceTables[0] = CreateRegistryTable(state, paLua::kInstanceSlots, 0, true);
-  s_registryTables.instanceTables[1] = CreateRegistryTable(state, paLua::kInstanceSlots, 0, false);
-  paLua::ResetInstanceSlots();
-  s_registryTables.weakReferences = CreateRegistryTable(state, 1000, 0, true);
+  paLua::RegistryTables& tables = paLua::GetRegistryTables();
+  tables.classRegistry = CreateRegistryTable(state, 0, 1264, true);
+  tables.liveObjects = CreateRegistryTable(state, paLua::kLiveObjectSlots, 0, true);
+  paLua::detail::ResetObjectSlots();
+  tables.enumCategories = CreateRegistryTable(state, 256, 0, false);
+  tables.instanceTables[0] = CreateRegistryTable(state, paLua::kInstanceSlots, 0, true);
+  tables.instanceTables[1] = CreateRegistryTable(state, paLua::kInstanceSlots, 0, false);
+  paLua::detail::ResetInstanceSlots();
+  tables.weakReferences = CreateRegistryTable(state, 1000, 0, true);
 
   m_initialised = true;
   m_errorMode = paLuaErrorMode::Report;
@@ -260,11 +263,11 @@ void paLuaScriptHost::Close() {
   m_initialised = false;
   if (s_host == this) {
     s_host = nullptr;
-    s_mainState = nullptr;
-    s_registryTables = paLua::RegistryTables();
+    paLua::detail::SetMainState(nullptr, nullptr);
+    paLua::GetRegistryTables() = paLua::RegistryTables();
     // Slots of the closed state's objects must not survive into the next one.
-    paLua::ResetObjectSlots();
-    paLua::ResetInstanceSlots();
+    paLua::detail::ResetObjectSlots();
+    paLua::detail::ResetInstanceSlots();
   }
 }
 
@@ -350,10 +353,6 @@ int32_t paLuaScriptHost::FullGc() {
 
 namespace paLua {
 
-lua_State* GetMainState() { return s_mainState; }
-
-RegistryTables& GetRegistryTables() { return s_registryTables; }
-
 bool IsCollecting() { return s_collecting; }
 void SetCollecting(bool collecting) { s_collecting = collecting; }
 
@@ -366,7 +365,7 @@ void* AllocateAligned(void*, void* block, size_t oldSize, size_t newSize, size_t
 }
 
 void UseEmergencyAllocator() {
-  if (s_mainState) lua_setallocf(s_mainState, EmergencyAllocate, nullptr);
+  if (lua_State* state = GetMainState()) lua_setallocf(state, EmergencyAllocate, nullptr);
 }
 
 void PushMessageHandler(lua_State* state) { lua_pushcfunction(state, MessageHandler); }

@@ -5,6 +5,52 @@
 
 #include "engine/core/text/fixed_string.h"
 #include "engine/core/text/string.h"
+#include "engine/luabind/lua_state.h"
+
+// The script host: the one main Lua state, its memory, and what a Lua error
+// does.
+//
+// The owner (the engine; a test) makes one host, gives it an error handler
+// and a module source, and initialises it; the binders then register their
+// classes and the scripts run:
+//
+//   class EngineErrors : public paLuaErrorHandler {
+//     void Report(const char* text) override;      // the reporting mode's sink
+//     bool Ask(const char* question) override;     // true: reload the scripts
+//   };
+//
+//   paLuaScriptHost host(&errors);
+//   if (!host.Initialise(heap, &loader)) ...       // false: no state was made
+//   lua_State* L = host.GetState();                // also paLua::GetMainState()
+//   lua_pushvalue(L, LUA_GLOBALSINDEX);            // the namespace table
+//   paLuaBindingList::RunAll(L);                   // every paLuaBinder's registrar
+//   lua_pop(L, 1);
+//   host.SetErrorMode(paLuaErrorMode::Ask);        // Initialise leaves Report
+//   host.RunScript("game.main");                   // the loader's chunk, run
+//
+// Calling a Lua function from engine code: push it and its arguments, then
+// paLua::Call, which runs it under the traceback handler and the policy:
+//
+//   lua_getglobal(L, "onServe");
+//   lua_pushnumber(L, speed);
+//   if (paLua::Call(L, 1, 1)) { ... read the result at -1, pop it ... }
+//
+// The error policy. A failed paLua::Call, and a module RunScript cannot
+// load, go to host.HandleError with the traceback rewritten to the
+// "script-game\file.lua(line)" form. By mode: Silent and Report (the
+// handler's Report sees the text) decline the error; Ask puts the question to
+// the handler's Ask and reloads the scripts when it answers true; Reload
+// reloads without asking. After a handled error Call answers false and the
+// caller goes on; a declined one stops the program with the text on standard
+// error. RunScript instead tries the module again, up to ten times, and
+// answers false when none ran. An error raised outside every protected call
+// stops the program too. paLua::ProtectedCall is the quiet form: it answers
+// false with the text and leaves the policy out.
+//
+// host.FullGc() collects until a pass frees nothing (ten passes at most);
+// host.Close() (also the destructor) runs every "__gc" and forgets the state,
+// so a later Initialise starts afresh. The host's state, registry tables and slot stacks are
+// process-wide (lua_state.h): one host is live at a time.
 
 struct lua_State;
 class paHeap;
@@ -104,25 +150,6 @@ class paLuaScriptHost {
 };
 
 namespace paLua {
-
-// The main state, null before the host is initialised and after it closes.
-lua_State* GetMainState();
-
-// Registry references of the tables the host creates; -1 while no state is
-// open.
-struct RegistryTables {
-  int32_t classRegistry = -1;       // class record (light userdata) -> class table, weak values
-  int32_t liveObjects = -1;         // live references by slot + 1, weak values
-  int32_t enumCategories = -1;      // enum category list
-  int32_t instanceTables[2] = {-1, -1};  // 0 weak values, 1 strong
-  int32_t weakReferences = -1;      // weak reference table, weak values
-};
-RegistryTables& GetRegistryTables();
-
-// Array sizes of the registry tables, also the sizes of the slot stacks that
-// serve them.
-inline constexpr int32_t kLiveObjectSlots = 32768;
-inline constexpr int32_t kInstanceSlots = 20000;
 
 // True while an explicit collection runs (read by the memory tracer).
 bool IsCollecting();

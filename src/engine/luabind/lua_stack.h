@@ -13,6 +13,8 @@
 #include "engine/core/runtime/time.h"
 #include "engine/core/text/string.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
 #include "engine/luabind/lua_time_argument.h"
 
 // How one C++ type crosses the Lua stack.

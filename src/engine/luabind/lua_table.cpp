@@ -4,7 +4,9 @@
 
 #include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_class_record.h"
-#include "engine/luabind/lua_runtime.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object_cast.h"
+#include "engine/luabind/lua_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/runtime/lua_ref.h"
 
-namespace paLuaTableField {
+namespace paLua {
 
 namespace {
 
@@ -28,37 +28,37 @@ void ContainsIntStep(lua_State* state, void* user) {
 
 }  // namespace
 
-lua_State* PushField(const paLuaTable& table, const char* key) {
+lua_State* PushTableField(const paLuaTable& table, const char* key) {
   lua_pushstring(table.GetState(), key);
   return GetPushedKey(table);
 }
 
-lua_State* PushFieldByName(const paLuaTable& table, const paString& key) {
+lua_State* PushTableFieldByName(const paLuaTable& table, const paString& key) {
   lua_pushlstring(table.GetState(), key.GetText(), static_cast<size_t>(key.GetLength()));
   return GetPushedKey(table);
 }
 
-lua_State* PushFieldByStringView(const paLuaTable& table, const paStringView& key) {
+lua_State* PushTableFieldByView(const paLuaTable& table, const paStringView& key) {
   lua_pushstring(table.GetState(), key.GetText());
   return GetPushedKey(table);
 }
 
-lua_State* PushIndex(const paLuaTable& table, int32_t index) {
+lua_State* PushTableElement(const paLuaTable& table, int32_t index) {
   lua_pushinteger(table.GetState(), static_cast<lua_Integer>(index) + 1);
   return GetPushedKey(table);
 }
 
-void Pop(const paLuaTable& table) {
+void PopTableValue(const paLuaTable& table) {
   if (table.GetState()) lua_settop(table.GetState(), -2);
 }
 
-void RemoveFromStack(const paLuaTable& table) {
+void RemoveTableFromStack(const paLuaTable& table) {
   lua_State* state = table.GetState();
   if (state && table.GetIndex() > 0 && lua_gettop(state) >= table.GetIndex()) lua_remove(state, table.GetIndex());
 }
 
 bool TryGetBoolField(const paLuaTable& table, const char* key, bool& out) {
-  lua_State* state = PushField(table, key);
+  lua_State* state = PushTableField(table, key);
   if (!state) return false;
   out = lua_toboolean(state, -1) != 0;
   lua_pop(state, 1);
@@ -73,7 +73,7 @@ void GetFloatField(const paLuaTable& table, const char* key, float& out) {
 }
 
 void GetFloatFieldOrFail(const paLuaTable& table, const char* key, float& out, const char* format, ...) {
-  lua_State* state = PushField(table, key);
+  lua_State* state = PushTableField(table, key);
   if (state) {
     out = static_cast<float>(luaL_checknumber(state, -1));
     lua_pop(state, 1);
@@ -92,7 +92,7 @@ void GetColour(const paLuaTable& table, paLuaColour& out) {
   static constexpr const char* kChannels[4] = {"r", "g", "b", "a"};
   float channels[4];
   for (int i = 0; i < 4; ++i) {
-    lua_State* state = PushField(table, kChannels[i]);
+    lua_State* state = PushTableField(table, kChannels[i]);
     if (!state) {
       channels[i] = 1.0f;
       continue;
@@ -107,7 +107,7 @@ void RefField(const paLuaTable& table, const char* key, int32_t& reference) {
   lua_State* state = table.GetState();
   lua_getfield(state, table.GetIndex(), key);
   if (reference != paLuaRef::kNone) {
-    paLua::ReleaseRegistryReference(reference);
+    ReleaseRegistryReference(reference);
     reference = paLuaRef::kNone;
   }
   lua_pushvalue(state, -1);
@@ -119,4 +119,4 @@ void ContainsIntValue(const paLuaTable& table, const paLuaContainsIntTest& test)
   table.ForEachPair(ContainsIntStep, const_cast<paLuaContainsIntTest*>(&test));
 }
 
-}  // namespace paLuaTableField
+}  // namespace paLua

@@ -12,20 +12,36 @@ struct lua_State;
 //
 // A "push" leaves the value on the stack top and answers the table's state;
 // when the value is nil it pops it again and answers null. The caller pops a
-// pushed value when done (Pop). Reads go through lua_gettable, so "__index"
-// metamethods apply.
-namespace paLuaTableField {
+// pushed value when done (PopTableValue). Reads go through lua_gettable, so
+// "__index" metamethods apply.
 
-lua_State* PushField(const paLuaTable& table, const char* key);
-lua_State* PushFieldByName(const paLuaTable& table, const paString& key);
-lua_State* PushFieldByStringView(const paLuaTable& table, const paStringView& key);
+// The colour a table gives as {r, g, b, a}.
+struct paLuaColour {
+  float r;
+  float g;
+  float b;
+  float a;
+};
+
+// The question ContainsIntValue answers: the wanted integer and where to
+// record that it was found.
+struct paLuaContainsIntTest {
+  bool* found;
+  const int32_t* wanted;
+};
+
+namespace paLua {
+
+lua_State* PushTableField(const paLuaTable& table, const char* key);
+lua_State* PushTableFieldByName(const paLuaTable& table, const paString& key);
+lua_State* PushTableFieldByView(const paLuaTable& table, const paStringView& key);
 // The element at a 0-based index (Lua key index + 1).
-lua_State* PushIndex(const paLuaTable& table, int32_t index);
+lua_State* PushTableElement(const paLuaTable& table, int32_t index);
 
 // Pops one value; nothing for an empty reference.
-void Pop(const paLuaTable& table);
+void PopTableValue(const paLuaTable& table);
 // Removes the table itself from the stack while the stack still reaches it.
-void RemoveFromStack(const paLuaTable& table);
+void RemoveTableFromStack(const paLuaTable& table);
 
 // A present field sets out to its truth and answers true; a nil field
 // answers false and leaves out as it was.
@@ -39,12 +55,6 @@ void GetFloatFieldOrFail(const paLuaTable& table, const char* key, float& out, c
     __attribute__((format(printf, 4, 5)));
 
 // {r, g, b, a}: each present field a number, each nil field 1.
-struct paLuaColour {
-  float r;
-  float g;
-  float b;
-  float a;
-};
 void GetColour(const paLuaTable& table, paLuaColour& out);
 
 // Releases the reference held in `reference` (-1: none) and references the
@@ -53,10 +63,6 @@ void RefField(const paLuaTable& table, const char* key, int32_t& reference);
 
 // Sets *found when any value of the table (walked as ForEachPair) is the
 // wanted integer; never clears it. Every value must be an integer.
-struct paLuaContainsIntTest {
-  bool* found;
-  const int32_t* wanted;
-};
 void ContainsIntValue(const paLuaTable& table, const paLuaContainsIntTest& test);
 
-}  // namespace paLuaTableField
+}  // namespace paLua

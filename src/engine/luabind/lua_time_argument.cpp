@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_object_cast.h"
 
 namespace {
 

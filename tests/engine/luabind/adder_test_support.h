@@ -10,6 +10,8 @@
 #include "binding_test_support.h"
 #include "engine/core/math/vec2.h"
 #include "engine/luabind/lua_class_builder.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
 #include "engine/luabind/lua_time_argument.h"
 
 // Small bound classes for the adder and reader tests: "Time" (8-byte value

@@ -4,7 +4,7 @@
 
 #include <lua.hpp>
 
-#include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_binding_list.h"
 
 namespace {
 

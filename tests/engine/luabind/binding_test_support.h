@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_table.h"
 #include "engine/luabind/lua_runtime.h"
 #include "engine/luabind/lua_test_fixture.h"
 

@@ -9,6 +9,8 @@
 #include "engine/core/text/string.h"
 #include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_argument.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
 
 namespace {
 

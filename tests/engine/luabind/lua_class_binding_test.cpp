@@ -8,6 +8,10 @@
 #include "binding_test_support.h"
 #include "engine/core/text/name_hash.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_binding_list.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
 
 namespace {
 

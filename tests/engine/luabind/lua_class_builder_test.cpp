@@ -13,6 +13,8 @@
 #include "engine/core/runtime/time.h"
 #include "engine/core/containers/vector.h"
 #include "engine/luabind/lua_class_builder.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object_cast.h"
 #include "engine/luabind/lua_time_argument.h"
 
 namespace {

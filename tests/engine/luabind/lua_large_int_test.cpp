@@ -8,6 +8,8 @@
 
 #include "engine/core/text/string.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object.h"
 #include "engine/luabind/lua_comment.h"
 #include "engine/luabind/lua_large_int.h"
 #include "engine/luabind/lua_time_argument.h"
@@ -38,29 +40,29 @@ TEST(LargeIntNative, NumbersConvertExactlyThroughDoublePrecision) {
   };
   for (const Case& c : cases) {
     int64_t value = 0;
-    ASSERT_TRUE(paLargeInt::FromNumber(c.number, value)) << c.number;
+    ASSERT_TRUE(paLua::LargeIntFromNumber(c.number, value)) << c.number;
     EXPECT_EQ(value, c.expected) << c.number;
   }
   for (const double outside : {9223372036854775808.0, -9223372036854777856.0, std::nan(""),
                                std::numeric_limits<double>::infinity()}) {
     int64_t value = 5;
-    EXPECT_FALSE(paLargeInt::FromNumber(outside, value)) << outside;
+    EXPECT_FALSE(paLua::LargeIntFromNumber(outside, value)) << outside;
     EXPECT_EQ(value, 5);
   }
-  EXPECT_EQ(paLargeInt::ToNumber(16777217), 16777217.0);
-  EXPECT_EQ(paLargeInt::ToNumber(9007199254740993), 9007199254740992.0);  // nearest double
+  EXPECT_EQ(paLua::LargeIntToNumber(16777217), 16777217.0);
+  EXPECT_EQ(paLua::LargeIntToNumber(9007199254740993), 9007199254740992.0);  // nearest double
 }
 
 TEST(LargeIntNative, PartsAndWrappingArithmetic) {
-  EXPECT_EQ(paLargeInt::FromLowHigh(1, 2), 8589934593);
-  EXPECT_EQ(paLargeInt::FromLowHigh(-1, 0), 0xFFFFFFFFll);  // the low part as unsigned
-  EXPECT_EQ(paLargeInt::FromLowHigh(0x123456789ll, -1), static_cast<int64_t>(0xFFFFFFFF23456789ull));
-  EXPECT_EQ(paLargeInt::FromLowMidHigh(1, 0x12345, 3), static_cast<int64_t>(0x0003234500000001ull));
-  EXPECT_EQ(paLargeInt::FromLowMidHigh(-1, -1, -1), -1);
-  EXPECT_EQ(paLargeInt::Add(INT64_MAX, 1), INT64_MIN);
-  EXPECT_EQ(paLargeInt::Subtract(INT64_MIN, 1), INT64_MAX);
-  EXPECT_EQ(paLargeInt::Negate(INT64_MIN), INT64_MIN);
-  EXPECT_EQ(paLargeInt::Negate(5), -5);
+  EXPECT_EQ(paLua::LargeIntFromLowHigh(1, 2), 8589934593);
+  EXPECT_EQ(paLua::LargeIntFromLowHigh(-1, 0), 0xFFFFFFFFll);  // the low part as unsigned
+  EXPECT_EQ(paLua::LargeIntFromLowHigh(0x123456789ll, -1), static_cast<int64_t>(0xFFFFFFFF23456789ull));
+  EXPECT_EQ(paLua::LargeIntFromLowMidHigh(1, 0x12345, 3), static_cast<int64_t>(0x0003234500000001ull));
+  EXPECT_EQ(paLua::LargeIntFromLowMidHigh(-1, -1, -1), -1);
+  EXPECT_EQ(paLua::LargeIntAdd(INT64_MAX, 1), INT64_MIN);
+  EXPECT_EQ(paLua::LargeIntSubtract(INT64_MIN, 1), INT64_MAX);
+  EXPECT_EQ(paLua::LargeIntNegate(INT64_MIN), INT64_MIN);
+  EXPECT_EQ(paLua::LargeIntNegate(5), -5);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,10 @@
 #include "binding_test_support.h"
 #include "engine/core/runtime/lua_instance_handle.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
+#include "engine/luabind/lua_vtable_map.h"
 #include "engine/luabind/lua_instance.h"
 
 namespace {
@@ -43,8 +47,8 @@ class ObjectPushTest : public BindingTest {
     Register(s_plainRecord, "Plain");
     AddProperty(s_valueRecord, "first", 0, GetInt32, SetInt32);
     Register(s_valueRecord, "Value48");
-    s_valueRecord.m_getSelf = getValue48ByCopy;
-    s_valueRecord.m_push = pushValue48ByCopy;
+    s_valueRecord.m_getSelf = paLua::GetValue48ByCopy;
+    s_valueRecord.m_push = paLua::PushValue48ByCopy;
     s_referenceDestroys = 0;
   }
 
@@ -166,7 +170,7 @@ TEST_F(ObjectPushTest, ValueObjectsAreCopiedPerPush) {
   lua_pop(L, 1);
   EXPECT_EQ(copy.words[0], 5);
   EXPECT_EQ(copy.words[11], 12);
-  EXPECT_EQ(pushValue48ByCopy(L, &s_valueRecord, nullptr), 1);
+  EXPECT_EQ(paLua::PushValue48ByCopy(L, &s_valueRecord, nullptr), 1);
   EXPECT_TRUE(lua_isnil(L, -1));
   lua_pop(L, 1);
   // Value objects run no destructor and keep no slot.

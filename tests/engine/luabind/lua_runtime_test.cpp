@@ -5,6 +5,7 @@
 
 #include "engine/core/fatal_error.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_runtime.h"
 #include "lua_test_fixture.h"
 

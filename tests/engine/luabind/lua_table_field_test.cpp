@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace paLuaTableField;
+using namespace paLua;
 
 class TableFieldTest : public BindingTest {
  protected:
@@ -48,16 +48,16 @@ TEST_F(TableFieldTest, PushesAnswerTheStateOrPopTheNil) {
     const char* expected;  // null: no value
   };
   const Case cases[] = {
-      {[](const paLuaTable& t) { return PushField(t, "name"); }, "n"},
-      {[](const paLuaTable& t) { return PushField(t, "off"); }, "false"},
-      {[](const paLuaTable& t) { return PushField(t, "inherited"); }, "1"},
-      {[](const paLuaTable& t) { return PushField(t, "missing"); }, nullptr},
-      {[](const paLuaTable& t) { return PushFieldByName(t, paString::FromCString("name")); }, "n"},
-      {[](const paLuaTable& t) { return PushFieldByStringView(t, paStringView("name")); }, "n"},
-      {[](const paLuaTable& t) { return PushIndex(t, 0); }, "10"},
-      {[](const paLuaTable& t) { return PushIndex(t, 1); }, "20"},
-      {[](const paLuaTable& t) { return PushIndex(t, 2); }, nullptr},
-      {[](const paLuaTable& t) { return PushIndex(t, -1); }, nullptr},
+      {[](const paLuaTable& t) { return PushTableField(t, "name"); }, "n"},
+      {[](const paLuaTable& t) { return PushTableField(t, "off"); }, "false"},
+      {[](const paLuaTable& t) { return PushTableField(t, "inherited"); }, "1"},
+      {[](const paLuaTable& t) { return PushTableField(t, "missing"); }, nullptr},
+      {[](const paLuaTable& t) { return PushTableFieldByName(t, paString::FromCString("name")); }, "n"},
+      {[](const paLuaTable& t) { return PushTableFieldByView(t, paStringView("name")); }, "n"},
+      {[](const paLuaTable& t) { return PushTableElement(t, 0); }, "10"},
+      {[](const paLuaTable& t) { return PushTableElement(t, 1); }, "20"},
+      {[](const paLuaTable& t) { return PushTableElement(t, 2); }, nullptr},
+      {[](const paLuaTable& t) { return PushTableElement(t, -1); }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected ? c.expected : "(none)");
@@ -74,9 +74,9 @@ TEST_F(TableFieldTest, PushesAnswerTheStateOrPopTheNil) {
     lua_call(L, 1, 1);
     EXPECT_STREQ(lua_tostring(L, -1), c.expected);
     lua_pop(L, 1);
-    Pop(table);
+    PopTableValue(table);
   }
-  Pop(paLuaTable(nullptr, 0));  // an empty reference pops nothing
+  PopTableValue(paLuaTable(nullptr, 0));  // an empty reference pops nothing
   EXPECT_EQ(lua_gettop(L), 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F(TableFieldTest, ContainsIntValueAndRemoveFromStack) {
     found = true;  // never cleared
     ContainsIntValue(table, {&found, &c.wanted});
     EXPECT_TRUE(found);
-    RemoveFromStack(table);
+    RemoveTableFromStack(table);
     EXPECT_EQ(lua_gettop(L), 0);
   }
   const int32_t wanted = 1;
@@ -173,7 +173,7 @@ TEST_F(TableFieldTest, ContainsIntValueAndRemoveFromStack) {
 
   // A table no longer on the stack is left alone.
   lua_settop(L, 0);
-  RemoveFromStack(table);
+  RemoveTableFromStack(table);
   EXPECT_EQ(lua_gettop(L), 0);
 }
 

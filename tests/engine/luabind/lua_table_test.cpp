@@ -5,6 +5,8 @@
 
 #include "engine/core/runtime/lua_ref.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/lua_object.h"
 #include "engine/luabind/lua_table.h"
 #include "lua_test_fixture.h"
 

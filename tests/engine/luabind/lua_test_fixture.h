@@ -34,7 +34,9 @@
 
 #include "engine/core/malloc/heap.h"
 #include "engine/core/malloc/heap_manager.h"
+#include "engine/luabind/lua_binding_functions.h"
 #include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_object.h"
 #include "engine/luabind/lua_runtime.h"
 
 // The "lua" heap, made once per test program (the heap manager holds at most

@@ -1,0 +1,81 @@
+// The binding's global functions: "createClassMetatable", which makes a class
+// from Lua, and the metamethods of Lua instance tables.
+
+#include "engine/luabind/lua_binding_functions.h"
+
+#include <cstring>
+#include <lua.hpp>
+#include <new>
+
+#include "engine/luabind/lua_binding_detail.h"
+#include "engine/luabind/lua_binding_list.h"
+#include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_class_table.h"
+
+namespace {
+
+// "__gc" of a record made from Lua: its property map holds interned names.
+int LuaRecordGc(lua_State* state) {
+  if (lua_type(state, 1) == LUA_TUSERDATA) {
+    paLuaClassRecord* record = paLua::detail::AlignRecord(lua_touserdata(state, 1));
+    record->~paLuaClassRecord();
+    // A second call (a script calling it) must find a valid empty record.
+    new (record) paLuaClassRecord();
+  }
+  return 0;
+}
+
+// "createClassMetatable" (name [, base class table]).
+int CreateClassMetatable(lua_State* state) {
+  size_t nameLength = 0;
+  const char* name = luaL_checklstring(state, 1, &nameLength);
+  const bool hasBase = !lua_isnoneornil(state, 2);
+  paLuaClassRecord* baseRecord = nullptr;
+  if (hasBase) {
+    luaL_checktype(state, 2, LUA_TTABLE);
+    baseRecord = paLua::detail::GetTableRecord(state, 2);
+    if (!baseRecord) return luaL_argerror(state, 2, "class table expected");
+  }
+  lua_settop(state, 2);
+
+  // The record, then its name, in one userdata that lives as long as the
+  // class table refers to it.
+  const size_t bytes = sizeof(paLuaClassRecord) + paLua::detail::kRecordAlignment + nameLength + 1;
+  void* payload = lua_newuserdata(state, bytes);
+  paLuaClassRecord* record = new (paLua::detail::AlignRecord(payload)) paLuaClassRecord();
+  char* nameCopy = reinterpret_cast<char*>(record + 1);
+  memcpy(nameCopy, name, nameLength);
+  nameCopy[nameLength] = '\0';
+  lua_createtable(state, 0, 1);
+  lua_pushcfunction(state, LuaRecordGc);
+  lua_setfield(state, -2, "__gc");
+  lua_setmetatable(state, -2);
+
+  if (hasBase) {
+    lua_pushvalue(state, 2);
+    lua_insert(state, -2);
+  }
+  paLua::RegisterClass(state, nameCopy, hasBase);
+  // The base's native properties, offsets unchanged.
+  if (baseRecord) paLua::detail::CopyProperties(record, baseRecord, 0);
+  return 1;
+}
+
+}  // namespace
+
+void paLua::RegisterBindingFunctions(lua_State* state, int namespaceIndex) {
+  Namespace(state, namespaceIndex)
+      .Function("createClassMetatable", CreateClassMetatable)
+      .Function("pushMetaIndexLua", detail::PushMetaIndexLua)
+      .Function("pushMetaNewIndexLua", detail::PushMetaNewIndexLua);
+}
+
+namespace {
+
+// The binding's global functions come with the rest of the binding list.
+void RegisterBindingGlobals(lua_State* state) { paLua::RegisterBindingFunctions(state, lua_gettop(state)); }
+
+paLuaBinder s_bindingGlobalsBinder(&RegisterBindingGlobals);
+
+}  // namespace
