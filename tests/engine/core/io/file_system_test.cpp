@@ -340,3 +340,38 @@ TEST_F(LocalFileSystemTest, FindListsAPatternWithoutTheRoot) {
   EXPECT_FALSE(fs.FindFirst("no-such-folder/*.sav", &entry, &handle)) << "relative to the current folder, not the root";
   EXPECT_EQ(handle, nullptr);
 }
+
+// Names reach the disk whole or not at all: a malformed name is refused by
+// every operation rather than turned into U+FFFD, which would make it the
+// name of another file, and a name beyond U+FFFF comes back from a listing
+// as the same name.
+TEST_F(LocalFileSystemTest, MalformedNamesAreRefusedAndNeverReachAnotherFile) {
+  const char* replacementName = "r\xEF\xBF\xBD.txt";  // U+FFFD written in the name
+  folder.WriteFile(replacementName, "kept");
+  for (const char* name : {"r\xFF.txt", "r\xFE.txt", "r\xED\xA0\x80.txt", "r\xC0\xAE.txt", "r\xF4\x90\x80\x80.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fs.Open(name, false, kFileModeRead), nullptr);
+    EXPECT_EQ(fs.Open(name, true, kFileModeWrite), nullptr);
+    EXPECT_FALSE(fs.Exists(name));
+    EXPECT_FALSE(fs.Delete(name));
+    EXPECT_FALSE(fs.Rename(replacementName, name, true));
+    EXPECT_FALSE(fs.CreateFolder(name));
+    int64_t stamp = -1;
+    fs.GetFileTimeByName(&stamp, name);
+    EXPECT_EQ(stamp, 0);
+  }
+  EXPECT_EQ(folder.ReadFile(replacementName), "kept");
+
+  const char* smiling = "\xF0\x9F\x98\x80 face.txt";
+  CFile* file = fs.Open(smiling, true, kFileModeWrite);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Write("x", 1), 1);
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(folder.ReadFile(smiling), "x");
+  paFileFindData entry;
+  void* handle = nullptr;
+  ASSERT_TRUE(fs.FindFirst((folder / "*face.txt").c_str(), &entry, &handle));
+  fs.FindClose(handle);
+  EXPECT_STREQ(entry.name, smiling);
+  EXPECT_TRUE(fs.Exists(entry.name));
+}
