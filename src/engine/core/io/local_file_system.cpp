@@ -114,6 +114,7 @@ int32_t paLocalFileSystem::CompareFileTimes(int64_t a, int64_t b) {
 }
 
 bool paLocalFileSystem::CreateFolder(const char* path) {
+  if (path && !AcceptsPath(path)) return false;
   paFixedString full;
   full.Format("%s%s", m_root.GetText(), path ? path : "");
   WidePath wide;
