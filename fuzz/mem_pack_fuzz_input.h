@@ -15,7 +15,9 @@ inline std::vector<uint8_t> paMemPackFuzzImage(const std::vector<paMemPackPageEn
                                                const std::vector<uint8_t>& data) {
   std::vector<uint8_t> image;
   const auto append = [&image](int32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) image.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+    for (int shift = 0; shift < 32; shift += 8) {
+      image.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+    }
   };
   append(static_cast<int32_t>(table.size()));
   for (const paMemPackPageEntry& entry : table) {

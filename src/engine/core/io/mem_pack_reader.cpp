@@ -98,7 +98,8 @@ paMemPackCheck paMemPackReader::Check(const char* name, const uint8_t* compresse
     const paMemPackPageEntry& entry = pageTable[page];
     const int64_t end = static_cast<int64_t>(entry.offset) + entry.compressedSize;
     if (entry.offset < previousEnd || entry.compressedSize <= 0 || end > compressedSize) {
-      return Refuse(name, "page %d (offset %d, %d bytes) lies outside the %u bytes of data or overlaps the page before it",
+      return Refuse(name,
+                    "page %d (offset %d, %d bytes) lies outside the %u bytes of data or overlaps the page before it",
                     page, entry.offset, entry.compressedSize, compressedSize);
     }
     const bool last = page + 1 == pageCount;
