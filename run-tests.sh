@@ -32,9 +32,12 @@ fuzz() {
     options+=(-DDECIDER_WERROR=ON)
   fi
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${options[@]}" >/dev/null
-  local seconds="${DECIDER_FUZZ_SECONDS:-60}"
+  # DECIDER_FUZZ_SECONDS is the whole fuzz time, shared evenly by the targets.
+  local targets=(blob mem_pack)
+  local seconds=$(( ${DECIDER_FUZZ_SECONDS:-60} / ${#targets[@]} ))
+  [ "$seconds" -ge 1 ] || seconds=1
   local target
-  for target in blob; do
+  for target in "${targets[@]}"; do
     cmake --build build-fuzz --target "${target}_fuzz"
     local corpus="build-fuzz/corpus/$target"
     rm -rf "$corpus"

@@ -1,5 +1,6 @@
 #include "engine/core/io/file_system.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/text/utf8.h"
@@ -9,6 +10,28 @@ namespace {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsDriveAbsolute(const char* path) { return path[0] != 0 && path[1] == ':'; }
+
+// Whether a path taken under a root stays inside it: not a drive path (which
+// would stand alone), and no ".." part climbing above where the path began,
+// with '/' and '\' both separating parts (the platform turns either into
+// its own). Empty and "." parts go nowhere; a leading separator only joins
+// the path to the root.
+bool StaysUnderRoot(const char* path) {
+  if (IsDriveAbsolute(path)) return false;
+  int32_t depth = 0;
+  for (const char* part = path; *part;) {
+    const char* end = part;
+    while (*end && !IsSeparator(*end)) ++end;
+    const ptrdiff_t length = end - part;
+    if (length == 2 && part[0] == '.' && part[1] == '.') {
+      if (--depth < 0) return false;
+    } else if (length > 1 || (length == 1 && part[0] != '.')) {
+      ++depth;
+    }
+    part = *end ? end + 1 : end;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -44,6 +67,8 @@ bool CFile::Close() {
   return m_owner->Close(this);
 }
 
+bool CFileSystem::AcceptsPath(const char* path) const { return m_root.IsEmpty() || StaysUnderRoot(path); }
+
 bool CFileSystem::PrefixRoot(const char* path, paFixedStringBase& out) const {
   if (IsDriveAbsolute(path)) {
     out.Assign(path);
@@ -60,7 +85,7 @@ void CFileSystem::JoinRoot(const char* path, paFixedStringBase& out) const {
 }
 
 CFile* CFileSystem::Open(const char* path, bool create, uint8_t mode) {
-  if (!path) return nullptr;
+  if (!path || !AcceptsPath(path)) return nullptr;
   const bool reading = !create && mode == kFileModeRead;
   if (m_openLog && reading) {
     m_openLog->Write(path, static_cast<int32_t>(strlen(path)));
@@ -75,6 +100,7 @@ CFile* CFileSystem::Open(const char* path, bool create, uint8_t mode) {
 }
 
 bool CFileSystem::Exists(const char* path) {
+  if (path && !AcceptsPath(path)) return false;
   paFixedString full;
   JoinRoot(path ? path : "", full);
   NormalisePath(full);
@@ -82,7 +108,7 @@ bool CFileSystem::Exists(const char* path) {
 }
 
 bool CFileSystem::Delete(const char* path) {
-  if (!path) return false;
+  if (!path || !AcceptsPath(path)) return false;
   paFixedString full;
   if (!PrefixRoot(path, full)) return false;
   NormalisePath(full);
@@ -131,6 +157,10 @@ void CFileSystem::SetRoot(const char* path) {
 }
 
 void CFileSystem::GetFileTimeByName(int64_t* time, const char* path) {
+  if (path && !AcceptsPath(path)) {
+    *time = 0;
+    return;
+  }
   paFixedString full;
   JoinRoot(path ? path : "", full);
   NormalisePath(full);
@@ -138,7 +168,7 @@ void CFileSystem::GetFileTimeByName(int64_t* time, const char* path) {
 }
 
 bool CFileSystem::Rename(const char* from, const char* to, bool replace) {
-  if (!from || !to) return false;
+  if (!from || !to || !AcceptsPath(from) || !AcceptsPath(to)) return false;
   paFixedString fullFrom;
   paFixedString fullTo;
   if (!PrefixRoot(from, fullFrom) || !PrefixRoot(to, fullTo)) return false;

@@ -67,7 +67,10 @@ using paWalkCallback = void (*)(paFileFindData& entry, void* user);
 // local disk turns every '/' into '\'). Full paths are built in 261-byte fixed
 // strings; a path that does not fit is cut for looking and reading, but an
 // operation that changes a file refuses it rather than touch a file nobody
-// named.
+// named. Once a root is set, every path taken under it must stay there: a
+// drive path, or one whose ".." parts climb out of the root, fails like a
+// missing file (null, false, time 0). Patterns and walked folders are not
+// taken under the root and are not checked.
 class CFileSystem {
  public:
   CFileSystem() = default;
@@ -76,8 +79,8 @@ class CFileSystem {
   virtual ~CFileSystem() = default;
 
   // Opens `path` under the root (a path whose second character is ':' stands
-  // alone). Opens for reading are written to the open log first. Null on
-  // failure.
+  // alone, and only while no root is set). Opens for reading are written to
+  // the open log first. Null on failure.
   virtual CFile* Open(const char* path, bool create, uint8_t mode);
   // The path joined under the root.
   virtual bool Exists(const char* path);
@@ -137,6 +140,9 @@ class CFileSystem {
   virtual bool NativeRename(const char* fullFrom, const char* fullTo, bool replace) = 0;
 
  protected:
+  // Whether a path may be taken under the root: always while no root is set,
+  // else when it stays inside the root.
+  bool AcceptsPath(const char* path) const;
   // Root prefixing: false when the full path did not fit and was cut.
   bool PrefixRoot(const char* path, paFixedStringBase& out) const;
   // The join rule with '/'.

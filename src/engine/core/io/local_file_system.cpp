@@ -6,11 +6,20 @@
 
 namespace {
 
-// One unit more than the platform takes, so that a path too long to convert
-// whole reaches the platform too long and is refused there.
+// One unit more than the platform takes, so that the platform's own length
+// rule decides what is too long.
 using WidePath = char16_t[platform::kMaxPath + 2];
 
-void ToWide(const char* path, WidePath& out) { paUtf8ToWide(out, platform::kMaxPath + 2, path); }
+// Paths are names: converted whole or refused (see paUtf8ToWideName), so
+// that two different paths never reach one file. A refusal fails the
+// operation as the system would: a malformed name as an invalid parameter, a
+// long one as too long.
+bool ToWide(const char* path, WidePath& out) {
+  if (paUtf8ToWideName(out, platform::kMaxPath + 2, path)) return true;
+  platform::SetLastError(paUtf8::IsWellFormed(path) ? platform::kErrorFilenameTooLong
+                                                    : platform::kErrorInvalidParameter);
+  return false;
+}
 
 platform::FileHandle HandleOf(CFile* file) { return static_cast<platform::FileHandle>(file->GetNativeHandle()); }
 
@@ -36,8 +45,7 @@ int64_t paLocalFileSystem::GetFreeSpace() {
     known = platform::GetDiskFreeSpace(nullptr, &bytes);
   } else {
     WidePath root;
-    ToWide(m_root.GetText(), root);
-    known = platform::GetDiskFreeSpace(root, &bytes);
+    known = ToWide(m_root.GetText(), root) && platform::GetDiskFreeSpace(root, &bytes);
   }
   if (!known) return -1;
   return bytes > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
@@ -84,9 +92,8 @@ bool paLocalFileSystem::FindFirst(const char* pattern, paFileFindData* entry, vo
   paFixedString normalised(pattern ? pattern : "");
   NormalisePath(normalised);
   WidePath wide;
-  ToWide(normalised.GetText(), wide);
   platform::FindData data;
-  platform::FindHandle find = platform::FindFirstFile(wide, &data);
+  platform::FindHandle find = ToWide(normalised.GetText(), wide) ? platform::FindFirstFile(wide, &data) : nullptr;
   *handle = find;
   if (!find) return false;
   FillEntry(data, entry);
@@ -107,11 +114,11 @@ int32_t paLocalFileSystem::CompareFileTimes(int64_t a, int64_t b) {
 }
 
 bool paLocalFileSystem::CreateFolder(const char* path) {
+  if (path && !AcceptsPath(path)) return false;
   paFixedString full;
   full.Format("%s%s", m_root.GetText(), path ? path : "");
   WidePath wide;
-  ToWide(full.GetText(), wide);
-  return platform::CreateDirectory(wide);
+  return ToWide(full.GetText(), wide) && platform::CreateDirectory(wide);
 }
 
 int64_t paLocalFileSystem::GetFileTime(CFile* file) {
@@ -137,7 +144,7 @@ CFile* paLocalFileSystem::NativeOpen(const char* fullPath, bool create, uint8_t 
     access |= platform::kGenericWrite;
   }
   WidePath wide;
-  ToWide(fullPath, wide);
+  if (!ToWide(fullPath, wide)) return nullptr;
   platform::FileHandle handle =
       platform::CreateFile(wide, access, share, disposition, platform::kFileFlagSequentialScan);
   if (!handle && writes && create && platform::GetLastError() == platform::kErrorFileNotFound) {
@@ -149,19 +156,20 @@ CFile* paLocalFileSystem::NativeOpen(const char* fullPath, bool create, uint8_t 
 
 bool paLocalFileSystem::NativeDelete(const char* fullPath) {
   WidePath wide;
-  ToWide(fullPath, wide);
-  return platform::DeleteFile(wide);
+  return ToWide(fullPath, wide) && platform::DeleteFile(wide);
 }
 
 bool paLocalFileSystem::NativeExists(const char* fullPath) {
-  return platform::GetFileAttributes(fullPath) != platform::kInvalidFileAttributes;
+  // The platform takes this one as UTF-8: the same names are refused here.
+  WidePath wide;
+  return ToWide(fullPath, wide) && platform::GetFileAttributes(fullPath) != platform::kInvalidFileAttributes;
 }
 
 void paLocalFileSystem::NativeFileTimeByName(int64_t* time, const char* fullPath) {
   WidePath wide;
-  ToWide(fullPath, wide);
   platform::FileAttributeData data;
-  *time = platform::GetFileAttributesEx(wide, &data) ? SecondsSince1970(data.lastWriteTime) : 0;
+  *time = ToWide(fullPath, wide) && platform::GetFileAttributesEx(wide, &data) ? SecondsSince1970(data.lastWriteTime)
+                                                                                : 0;
 }
 
 void paLocalFileSystem::NormalisePath(paFixedStringBase& path) { path.ReplaceAll("/", "\\"); }
@@ -171,7 +179,6 @@ bool paLocalFileSystem::Flush(CFile* file) { return platform::FlushFileBuffers(H
 bool paLocalFileSystem::NativeRename(const char* fullFrom, const char* fullTo, bool replace) {
   WidePath from;
   WidePath to;
-  ToWide(fullFrom, from);
-  ToWide(fullTo, to);
+  if (!ToWide(fullFrom, from) || !ToWide(fullTo, to)) return false;
   return replace ? platform::MoveFileReplace(from, to) : platform::MoveFile(from, to);
 }

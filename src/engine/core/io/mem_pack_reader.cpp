@@ -4,6 +4,7 @@
 #include <zstd.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cstring>
 
 #include "engine/core/fatal_error.h"
@@ -70,17 +71,64 @@ void paMemPackPage::Wait() {
   m_job = nullptr;
 }
 
-paMemPackReader::paMemPackReader(const uint8_t* compressedData, const paMemPackPageEntry* pageTable,
-                                 int32_t pageCount, paMemPackPage* first, paMemPackPage* second)
-    : m_compressedData(compressedData), m_pageTable(pageTable), m_pageCount(pageCount), m_pageBuffers{first, second} {}
+namespace {
+
+paMemPackCheck Refuse(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+paMemPackCheck Refuse(const char* name, const char* format, ...) {
+  paMemPackCheck check;
+  check.reason.Format("memory pack \"%s\": ", name ? name : "");
+  va_list arguments;
+  va_start(arguments, format);
+  check.reason.AppendFormatV(format, arguments);
+  va_end(arguments);
+  return check;
+}
+
+}  // namespace
+
+paMemPackCheck paMemPackReader::Check(const char* name, const uint8_t* compressedData, uint32_t compressedSize,
+                                      const paMemPackPageEntry* pageTable, int32_t pageCount) {
+  if (pageCount < 0) return Refuse(name, "a page count of %d", pageCount);
+  if (pageCount > 0 && (!pageTable || !compressedData)) {
+    return Refuse(name, "%d pages but no page table or no data", pageCount);
+  }
+  int64_t previousEnd = 0;
+  for (int32_t page = 0; page < pageCount; ++page) {
+    const paMemPackPageEntry& entry = pageTable[page];
+    const int64_t end = static_cast<int64_t>(entry.offset) + entry.compressedSize;
+    if (entry.offset < previousEnd || entry.compressedSize <= 0 || end > compressedSize) {
+      return Refuse(name,
+                    "page %d (offset %d, %d bytes) lies outside the %u bytes of data or overlaps the page before it",
+                    page, entry.offset, entry.compressedSize, compressedSize);
+    }
+    const bool last = page + 1 == pageCount;
+    if (last ? entry.size <= 0 || entry.size > paMemPackPage::kPageBytes : entry.size != paMemPackPage::kPageBytes) {
+      return Refuse(name, "page %d of %d claims %d stream bytes", page, pageCount, entry.size);
+    }
+    previousEnd = end;
+  }
+  paMemPackCheck check;
+  check.accepted = true;
+  return check;
+}
+
+paMemPackCheck paMemPackReader::Open(const char* name, const uint8_t* compressedData, uint32_t compressedSize,
+                                     const paMemPackPageEntry* pageTable, int32_t pageCount) {
+  paMemPackCheck check = Check(name, compressedData, compressedSize, pageTable, pageCount);
+  // Whatever the answer, nothing of an earlier pack is read any more.
+  m_pageBuffers[0]->Forget();
+  m_pageBuffers[1]->Forget();
+  m_compressedData = check.accepted ? compressedData : nullptr;
+  m_pageTable = check.accepted ? pageTable : nullptr;
+  m_pageCount = check.accepted ? pageCount : 0;
+  m_currentBuffer = 0;
+  return check;
+}
 
 void paMemPackReader::RequestPage(paMemPackPage* buffer, int32_t index) {
   const paMemPackPageEntry& entry = m_pageTable[index];
-  // A page never holds more than its buffer.
-  int32_t size = entry.size;
-  if (size < 0) size = 0;
-  if (size > paMemPackPage::kPageBytes) size = paMemPackPage::kPageBytes;
-  buffer->Request(GetPageAddress(index), size, entry.compressedSize);
+  buffer->Request(GetPageAddress(index), entry.size, entry.compressedSize);
 }
 
 int32_t paMemPackReader::Read(int32_t fileStart, int32_t position, void* destination, int32_t count) {
@@ -93,8 +141,7 @@ int32_t paMemPackReader::Read(int32_t fileStart, int32_t position, void* destina
 
   while (copied < count && page < m_pageCount) {
     const auto index = static_cast<int32_t>(page);
-    int32_t size = m_pageTable[index].size;
-    if (size > paMemPackPage::kPageBytes) size = paMemPackPage::kPageBytes;
+    const int32_t size = m_pageTable[index].size;  // 1 to 32 KiB, as Check made sure
     // The stream ends inside this page: nothing at or past `size` is stream.
     if (offset >= size) break;
 

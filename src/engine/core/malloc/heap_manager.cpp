@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/core/fatal_error.h"
+#include "engine/core/malloc/heap_poisoning.h"
 #include "engine/core/malloc/virtual_memory.h"
 #include "platform/windows/system_info.h"
 
@@ -112,6 +113,9 @@ void* paHeapManager::TakeSegmentLocked(paHeap* heap) {
   void* segment = TakeSegmentFromBitMap();
   if (!segment) segment = TakeSegmentFromTop();
   if (!segment) return nullptr;
+  // A segment given back was left poisoned, and one carved from the top may
+  // hold what freed large blocks left poisoned.
+  paUnpoisonBytes(segment, kSegmentSize);
   m_segmentBytes.Add(kSegmentSize);
   m_usedBytes.Add(kSegmentSize);
   heap->m_segmentCache.SegmentBytes().Add(kSegmentSize);
@@ -144,6 +148,7 @@ void* paHeapManager::TakeSegmentFromTop() {
   m_large.Tree().Insert(below);
 
   paRangeHeader* sentinel = below->Next();
+  paUnpoisonBytes(sentinel, kRangeHeaderSize);
   sentinel->size = kRangeHeaderSize;
   sentinel->link = kPreviousFreeBit | below->size;
   sentinel->third = top->third - kSegmentSize;
@@ -197,7 +202,9 @@ void paHeapManager::MoveTopSentinelUp(uint64_t bytes) {
     m_large.Tree().Insert(range);
     freeBelow = bytes;
   }
+  // The new sentinel lies in the last bytes of a segment given back.
   paRangeHeader* sentinel = AsHeader(GetTopSentinelAddress() + bytes);
+  paUnpoisonBytes(sentinel, kRangeHeaderSize);
   sentinel->size = kRangeHeaderSize;
   sentinel->link = kPreviousFreeBit | freeBelow;
   sentinel->third = areaFreeBytes;

@@ -1,8 +1,15 @@
 #include "engine/core/malloc/range_allocator.h"
 
+#include "engine/core/malloc/heap_poisoning.h"
+
 paRangeHeader* paRangeAllocator::AddArea(void* start, uint64_t bytes) {
   auto* range = static_cast<paFreeRange*>(start);
   const uint64_t freeBytes = bytes - kRangeHeaderSize;
+  // The area may have been poisoned in an earlier use; its two headers are
+  // written now. The body is left as it is (a fresh medium segment is
+  // addressable; the region's one area is too large to mark).
+  paUnpoisonBytes(range, kRangeHeaderSize);
+  paUnpoisonBytes(reinterpret_cast<char*>(range) + freeBytes, kRangeHeaderSize);
   range->size = freeBytes;
   range->link = kRangeFreeBit;
   range->third = 0;
@@ -31,8 +38,11 @@ paRangeHeader* paRangeAllocator::Allocate(uint64_t bytes) {
 void paRangeAllocator::Split(paFreeRange* range, uint64_t bytes) {
   const uint64_t rest = range->size - bytes;
   if (rest < m_minRemainder) {
+    // Handed out whole.
+    paUnpoisonBytes(range, range->size);
     range->Next()->link &= ~kPreviousFreeBit;
   } else {
+    paUnpoisonBytes(range, bytes + kRangeHeaderSize);  // the block and the remainder's header
     range->size = bytes;
     auto* remainder = static_cast<paFreeRange*>(range->Next());
     remainder->size = rest;
@@ -47,6 +57,9 @@ void paRangeAllocator::Split(paFreeRange* range, uint64_t bytes) {
 }
 
 paRangeHeader* paRangeAllocator::Free(paRangeHeader* range) {
+  // The freed block stays unaddressable until it is handed out again; so
+  // does a header that merging turns into the inside of a free range.
+  paPoisonBytes(reinterpret_cast<char*>(range) + kRangeHeaderSize, range->size - kRangeHeaderSize);
   range->magic = 0;
   range->sentinel = 0;
   range->third = 0;
@@ -54,6 +67,7 @@ paRangeHeader* paRangeAllocator::Free(paRangeHeader* range) {
     auto* previous = static_cast<paFreeRange*>(range->Previous());
     m_tree.Remove(previous);
     previous->size += range->size;
+    paPoisonBytes(range, kRangeHeaderSize);
     range = previous;
   } else {
     range->link |= kRangeFreeBit;
@@ -63,6 +77,7 @@ paRangeHeader* paRangeAllocator::Free(paRangeHeader* range) {
   if (next->IsFree()) {
     m_tree.Remove(static_cast<paFreeRange*>(next));
     range->size += next->size;
+    paPoisonBytes(next, kRangeHeaderSize);
     next = range->Next();
   }
   next->link = (next->link & ~kPreviousSizeMask) | kPreviousFreeBit | range->size;

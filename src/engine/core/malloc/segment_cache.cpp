@@ -63,6 +63,8 @@ paSegmentHeader* paSegmentCache::PopReserve() {
 paSegmentHeader* paSegmentCache::AcquireSegment() {
   uint16_t reserveFlag = 1;
   paSegmentHeader* segment = PopReserve();
+  // Released segments wait poisoned on the reserve stack.
+  if (segment) paUnpoisonBytes(segment, kSegmentSize);
   if (!segment) {
     reserveFlag = 0;
     segment = static_cast<paSegmentHeader*>(paHeapManager::Get().TakeSegment(m_heap));
@@ -74,6 +76,9 @@ paSegmentHeader* paSegmentCache::AcquireSegment() {
 }
 
 void paSegmentCache::ReleaseSegment(paSegmentHeader* segment) {
+  // Nothing in it is handed out any more; its header holds the stack link
+  // and the cache's marks, and stays addressable.
+  paPoisonBytes(reinterpret_cast<char*>(segment) + kSegmentHeaderSize, kSegmentSize - kSegmentHeaderSize);
   if (segment->reserveFlag) {
     PushReserve(segment);
   } else {
@@ -98,13 +103,17 @@ paPageHeader* paSegmentCache::TakePage() {
   segment->freePageMask &= ~(1u << (31 - page));
   if (segment->freePageMask == 0) RemoveSegment(segment);
   m_pageBytes.Add(kPageSize);
-  return reinterpret_cast<paPageHeader*>(reinterpret_cast<char*>(segment) + kSegmentHeaderSize +
-                                         page * kPageSize);
+  auto* pageHeader = reinterpret_cast<paPageHeader*>(reinterpret_cast<char*>(segment) + kSegmentHeaderSize +
+                                                     page * kPageSize);
+  // A page given back was left poisoned; its class poisons the blocks again.
+  paUnpoisonBytes(pageHeader, kPageSize);
+  return pageHeader;
 }
 
 void paSegmentCache::ReturnPage(paPageHeader* pageHeader) {
-  // The page may next serve another class, or its segment medium blocks.
-  paUnpoisonBytes(pageHeader, kPageSize);
+  // Every block of the page is free: the whole page stays poisoned until
+  // TakePage hands it to a class again.
+  paPoisonBytes(pageHeader, kPageSize);
   paSegmentHeader* segment = SegmentOf(pageHeader);
   const auto page = static_cast<uint32_t>((reinterpret_cast<char*>(pageHeader) -
                                            reinterpret_cast<char*>(segment) - kSegmentHeaderSize) /

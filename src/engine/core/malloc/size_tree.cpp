@@ -1,5 +1,10 @@
 #include "engine/core/malloc/size_tree.h"
 
+#include "engine/core/malloc/heap_poisoning.h"
+
+// The tree's nodes lie in free memory, which the sanitizer build poisons:
+// every function here that walks them is built without address checks.
+
 namespace {
 
 constexpr uintptr_t kRedBit = 1;
@@ -10,37 +15,37 @@ constexpr uintptr_t kFlagBits = kRedBit | kRightChildBit;
 // link; tree nodes never have it.
 paFreeRange* const kRingMember = reinterpret_cast<paFreeRange*>(uintptr_t{1});
 
-paFreeRange* Parent(const paFreeRange* node) {
+PA_HEAP_UNCHECKED paFreeRange* Parent(const paFreeRange* node) {
   return reinterpret_cast<paFreeRange*>(node->parentWord & ~kFlagBits);
 }
 
-bool IsRed(const paFreeRange* node) { return node && (node->parentWord & kRedBit); }
+PA_HEAP_UNCHECKED bool IsRed(const paFreeRange* node) { return node && (node->parentWord & kRedBit); }
 
-void SetRed(paFreeRange* node, bool red) {
+PA_HEAP_UNCHECKED void SetRed(paFreeRange* node, bool red) {
   node->parentWord = (node->parentWord & ~kRedBit) | (red ? kRedBit : 0);
 }
 
 // Points `node` at `parent` as its left or right child, keeping its colour.
-void SetParent(paFreeRange* node, paFreeRange* parent, bool rightChild) {
+PA_HEAP_UNCHECKED void SetParent(paFreeRange* node, paFreeRange* parent, bool rightChild) {
   node->parentWord = reinterpret_cast<uintptr_t>(parent) | (rightChild ? kRightChildBit : 0) |
                      (node->parentWord & kRedBit);
 }
 
-void SetChild(paFreeRange* parent, bool right, paFreeRange* child) {
+PA_HEAP_UNCHECKED void SetChild(paFreeRange* parent, bool right, paFreeRange* child) {
   (right ? parent->right : parent->left) = child;
   if (child) SetParent(child, parent, right);
 }
 
-paFreeRange* Minimum(paFreeRange* node) {
+PA_HEAP_UNCHECKED paFreeRange* Minimum(paFreeRange* node) {
   while (node->left) node = node->left;
   return node;
 }
 
-bool IsRingMember(const paFreeRange* range) { return range->left == kRingMember; }
+PA_HEAP_UNCHECKED bool IsRingMember(const paFreeRange* range) { return range->left == kRingMember; }
 
 }  // namespace
 
-void paSizeTree::Insert(paFreeRange* range) {
+PA_HEAP_UNCHECKED void paSizeTree::Insert(paFreeRange* range) {
   paFreeRange* parent = nullptr;
   paFreeRange* node = m_root;
   bool right = false;
@@ -73,7 +78,7 @@ void paSizeTree::Insert(paFreeRange* range) {
   InsertNode(range);
 }
 
-void paSizeTree::Remove(paFreeRange* range) {
+PA_HEAP_UNCHECKED void paSizeTree::Remove(paFreeRange* range) {
   if (IsRingMember(range)) {
     range->ringPrevious->ringNext = range->ringNext;
     range->ringNext->ringPrevious = range->ringPrevious;
@@ -95,7 +100,7 @@ void paSizeTree::Remove(paFreeRange* range) {
   EraseNode(range);
 }
 
-paFreeRange* paSizeTree::FindAtLeast(uint64_t size) const {
+PA_HEAP_UNCHECKED paFreeRange* paSizeTree::FindAtLeast(uint64_t size) const {
   paFreeRange* best = nullptr;
   for (paFreeRange* node = m_root; node;) {
     if (node->size >= size) {
@@ -110,7 +115,7 @@ paFreeRange* paSizeTree::FindAtLeast(uint64_t size) const {
 
 paFreeRange* paSizeTree::FindLarger(uint64_t size) const { return FindAtLeast(size + 1); }
 
-void paSizeTree::ReplaceInParent(paFreeRange* old, paFreeRange* replacement) {
+PA_HEAP_UNCHECKED void paSizeTree::ReplaceInParent(paFreeRange* old, paFreeRange* replacement) {
   paFreeRange* parent = Parent(old);
   if (!parent) {
     m_root = replacement;
@@ -120,21 +125,21 @@ void paSizeTree::ReplaceInParent(paFreeRange* old, paFreeRange* replacement) {
   SetChild(parent, parent->right == old, replacement);
 }
 
-void paSizeTree::RotateLeft(paFreeRange* node) {
+PA_HEAP_UNCHECKED void paSizeTree::RotateLeft(paFreeRange* node) {
   paFreeRange* pivot = node->right;
   SetChild(node, true, pivot->left);
   ReplaceInParent(node, pivot);
   SetChild(pivot, false, node);
 }
 
-void paSizeTree::RotateRight(paFreeRange* node) {
+PA_HEAP_UNCHECKED void paSizeTree::RotateRight(paFreeRange* node) {
   paFreeRange* pivot = node->left;
   SetChild(node, false, pivot->right);
   ReplaceInParent(node, pivot);
   SetChild(pivot, true, node);
 }
 
-void paSizeTree::InsertNode(paFreeRange* node) {
+PA_HEAP_UNCHECKED void paSizeTree::InsertNode(paFreeRange* node) {
   for (paFreeRange* parent; (parent = Parent(node)) && IsRed(parent);) {
     paFreeRange* grandparent = Parent(parent);
     const bool parentIsLeft = parent == grandparent->left;
@@ -168,7 +173,7 @@ void paSizeTree::InsertNode(paFreeRange* node) {
   SetRed(m_root, false);
 }
 
-void paSizeTree::EraseNode(paFreeRange* node) {
+PA_HEAP_UNCHECKED void paSizeTree::EraseNode(paFreeRange* node) {
   paFreeRange* child;        // takes the removed position
   paFreeRange* childParent;  // its parent, known even when child is null
   bool removedRed;
@@ -257,12 +262,12 @@ namespace {
 
 // Returns the black height of the subtree, or -1 on a broken rule; counts the
 // ranges (ring members included) into `ranges`.
-int64_t ValidateSubtree(const paFreeRange* node, const paFreeRange* parent, uint64_t low,
+PA_HEAP_UNCHECKED int64_t ValidateSubtree(const paFreeRange* node, const paFreeRange* parent, uint64_t low,
                         uint64_t high, int64_t& ranges) {
   if (!node) return 1;
   if (Parent(node) != parent) return -1;
   if (parent && ((node->parentWord & kRightChildBit) != 0) != (parent->right == node)) return -1;
-  if (node->size <= low || node->size >= high || !node->IsFree()) return -1;
+  if (node->size <= low || node->size >= high || (node->link & kRangeFreeBit) == 0) return -1;
   if (IsRed(node) && (IsRed(node->left) || IsRed(node->right))) return -1;
   ++ranges;
   for (const paFreeRange* member = node->ringNext; member != node; member = member->ringNext) {
@@ -277,7 +282,7 @@ int64_t ValidateSubtree(const paFreeRange* node, const paFreeRange* parent, uint
 
 }  // namespace
 
-int64_t paSizeTree::Validate() const {
+PA_HEAP_UNCHECKED int64_t paSizeTree::Validate() const {
   if (IsRed(m_root)) return -1;
   int64_t ranges = 0;
   if (ValidateSubtree(m_root, nullptr, 0, UINT64_MAX, ranges) < 0) return -1;

@@ -242,7 +242,11 @@ void paFixedStringBase::MapCase(int32_t selector) {
   paFixedStringOf<kStackScratchBytes - 1> mapped;
   paFixedStringBase& out = mapped;
   const char* cursor = m_data;
-  for (uint32_t c; (c = paUtf8::DecodeNext(cursor)) != 0;) out.AppendCodePoint(table.Map(c));
+  for (uint32_t c; (c = paUtf8::DecodeNext(cursor)) != 0;) {
+    // DecodeNext gives values above U+10FFFF as they are; they are no
+    // characters, so the mapped text holds U+FFFD in their place.
+    out.AppendCodePoint(table.Map(c > paUtf8::kMaxCodePoint ? paUtf8::kReplacement : c));
+  }
   SetBytes(out.m_data, out.m_length);
 }
 

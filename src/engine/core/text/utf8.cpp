@@ -47,6 +47,64 @@ uint32_t paUtf8::DecodeNext(const char*& cursor) {
   return value;
 }
 
+uint32_t paUtf8::DecodeScalar(const char*& cursor, bool* malformed) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(cursor);
+  const uint8_t lead = bytes[0];
+  if (malformed) *malformed = false;
+  if (lead < 0x80) {
+    if (lead != 0) ++cursor;
+    return lead;
+  }
+  // The lead gives the length and the range its first continuation byte
+  // must lie in, which shuts out overlong forms (E0, F0), surrogates (ED)
+  // and values above U+10FFFF (F4); C0, C1 and F5 to FF never lead.
+  int32_t length;
+  uint32_t value;
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    ++cursor;
+    if (malformed) *malformed = true;
+    return kReplacement;
+  }
+  for (int32_t i = 1; i < length; ++i) {
+    const uint8_t next = bytes[i];
+    if (next < low || next > high) {
+      // The terminating zero lands here too: the cursor stops on it.
+      cursor += i;
+      if (malformed) *malformed = true;
+      return kReplacement;
+    }
+    value = (value << 6) | (next & 0x3Fu);
+    low = 0x80;
+    high = 0xBF;
+  }
+  cursor += length;
+  return value;
+}
+
+bool paUtf8::IsWellFormed(const char* text) {
+  bool malformed = false;
+  while (*text) {
+    DecodeScalar(text, &malformed);
+    if (malformed) return false;
+  }
+  return true;
+}
+
 int32_t paUtf8::Encode(uint32_t codePoint, char out[4]) {
   if (codePoint <= 0x7F) {
     out[0] = static_cast<char>(codePoint);

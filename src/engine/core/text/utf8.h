@@ -16,6 +16,9 @@ struct paUtf8Range {
 class paUtf8 {
  public:
   static constexpr uint32_t kReplacement = 0xFFFD;
+  // The largest Unicode scalar value: text built from decoded values treats
+  // anything above as malformed.
+  static constexpr uint32_t kMaxCodePoint = 0x10FFFF;
   // The largest value Encode writes (four bytes).
   static constexpr uint32_t kMaxEncodable = 0x1FFFFF;
 
@@ -32,6 +35,21 @@ class paUtf8 {
   // overlong sequence, a surrogate or U+FFFE/U+FFFF gives U+FFFD; a sequence
   // broken by another byte leaves the cursor on that byte.
   static uint32_t DecodeNext(const char*& cursor);
+
+  // Decodes by the rules of well-formed UTF-8 (Unicode scalar values only),
+  // moves the cursor past what it took and gives 0, leaving the cursor on the
+  // zero, at the end of the text. Anything malformed (an overlong form, an
+  // encoded surrogate, a value above U+10FFFF, a stray continuation byte, a
+  // byte that never appears in UTF-8, a sequence cut short by another byte
+  // or by the end) gives one U+FFFD for its longest start that could still
+  // have begun a character (at least one byte), and the cursor stops on the
+  // first byte that could not continue it: nothing that follows is taken
+  // along, and a malformed sequence never gives 0. `malformed`, when given,
+  // tells such a replacement from a U+FFFD written in the text.
+  static uint32_t DecodeScalar(const char*& cursor, bool* malformed = nullptr);
+
+  // Whether the whole text is well-formed UTF-8, as DecodeScalar reads it.
+  static bool IsWellFormed(const char* text);
 
   // Writes the UTF-8 form of a code point (one to four bytes) and returns
   // its length; 0 for a value above kMaxEncodable.

@@ -5,21 +5,20 @@
 
 namespace {
 
-// Takes one character from its lead byte and the continuation bytes that
-// follow it. A byte that is not a continuation where one is expected ends the
-// character and is dropped, except the terminating zero, which ends the text.
-uint32_t TakeCharacter(const char*& cursor) {
-  const char lead = *cursor++;
-  const int32_t ones = paUtf8::LeadingOnes(lead);
-  uint32_t value = static_cast<uint8_t>(lead) & (0xFFu >> (ones + 1));
-  for (int32_t i = 1; i < ones; ++i) {
-    const char next = *cursor;
-    if (next == 0) break;
-    ++cursor;
-    if (!paUtf8::IsContinuation(next)) break;
-    value = (value << 6) | (static_cast<uint8_t>(next) & 0x3Fu);
+bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+int32_t UnitsOf(uint32_t value) { return value > 0xFFFF ? 2 : 1; }
+
+// Writes one scalar value (DecodeScalar gives no others) as one or two units.
+void PutUnits(uint32_t value, char16_t* out) {
+  if (value <= 0xFFFF) {
+    out[0] = static_cast<char16_t>(value);
+    return;
   }
-  return value;
+  value -= 0x10000;
+  out[0] = static_cast<char16_t>(0xD800 + (value >> 10));
+  out[1] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
 }
 
 }  // namespace
@@ -27,28 +26,60 @@ uint32_t TakeCharacter(const char*& cursor) {
 int32_t paUtf8ToWide(char16_t* buffer, int32_t size, const char* text) {
   if (size <= 0) return 0;
   int32_t units = 0;
-  while (units < size - 1 && *text) {
-    const uint32_t value = TakeCharacter(text);
-    if (value == 0) break;
-    buffer[units++] = static_cast<char16_t>(value);
+  while (*text) {
+    const char* next = text;
+    const uint32_t value = paUtf8::DecodeScalar(next);
+    if (units + UnitsOf(value) > size - 1) break;
+    PutUnits(value, buffer + units);
+    units += UnitsOf(value);
+    text = next;
   }
   buffer[units] = 0;
   return units;
 }
 
+int32_t paUtf8WideLength(const char* text) {
+  int32_t units = 0;
+  while (*text) units += UnitsOf(paUtf8::DecodeScalar(text));
+  return units;
+}
+
 char16_t* paUtf8ToWideAlloc(const char* text) {
-  const int32_t size = paUtf8::CharacterCount(text) + 1;
+  const int32_t size = paUtf8WideLength(text) + 1;
   auto* buffer = static_cast<char16_t*>(paAlloc(static_cast<size_t>(size) * sizeof(char16_t)));
   paUtf8ToWide(buffer, size, text);
   return buffer;
 }
 
+bool paUtf8ToWideName(char16_t* buffer, int32_t size, const char* name) {
+  if (size <= 0) return false;
+  int32_t units = 0;
+  bool malformed = false;
+  while (*name) {
+    const uint32_t value = paUtf8::DecodeScalar(name, &malformed);
+    if (malformed || units + UnitsOf(value) > size - 1) {
+      buffer[0] = 0;
+      return false;
+    }
+    PutUnits(value, buffer + units);
+    units += UnitsOf(value);
+  }
+  buffer[units] = 0;
+  return true;
+}
+
 int32_t paWideToUtf8(char* buffer, int32_t size, const char16_t* wide) {
   if (size <= 0) return 0;
   int32_t bytes = 0;
-  for (; *wide; ++wide) {
+  while (*wide) {
+    uint32_t value = *wide++;
+    if (IsHighSurrogate(value) && IsLowSurrogate(*wide)) {
+      value = 0x10000 + ((value - 0xD800) << 10) + (static_cast<uint32_t>(*wide++) - 0xDC00);
+    } else if (IsHighSurrogate(value) || IsLowSurrogate(value)) {
+      value = paUtf8::kReplacement;
+    }
     char encoded[4];
-    const int32_t length = paUtf8::Encode(*wide, encoded);
+    const int32_t length = paUtf8::Encode(value, encoded);
     for (int32_t i = 0; i < length; ++i) {
       if (bytes >= size - 1) {
         buffer[bytes] = 0;

@@ -79,7 +79,7 @@ TEST(FileSystem, SetRootStoresTheFolderWithOneBackslash) {
   }
 }
 
-TEST(FileSystem, OpenAndDeletePrefixTheRootButADrivePathStandsAlone) {
+TEST(FileSystem, OpenAndDeletePrefixTheRootAndADrivePathStandsAloneOnlyWithoutOne) {
   RecordingFileSystem fs;
   fs.SetRoot("base");
   EXPECT_EQ(fs.Open("C:/data/x.bin", false, kFileModeRead), nullptr);
@@ -87,10 +87,15 @@ TEST(FileSystem, OpenAndDeletePrefixTheRootButADrivePathStandsAlone) {
   fs.Delete("rel/y.bin");
   fs.Exists("C:/data/x.bin");
   fs.Exists("/lead.bin");
-  EXPECT_EQ(fs.opened, (std::vector<std::string>{"C:\\data\\x.bin", "base\\rel\\x.bin"}));
+  // Under a root a drive path is refused before it reaches the disk.
+  EXPECT_EQ(fs.opened, (std::vector<std::string>{"base\\rel\\x.bin"}));
   EXPECT_EQ(fs.deleted, (std::vector<std::string>{"base\\rel\\y.bin"}));
-  // Exists joins by the join rule: one separator, even for a drive path.
-  EXPECT_EQ(fs.tested, (std::vector<std::string>{"base\\C:\\data\\x.bin", "base\\lead.bin"}));
+  // Exists joins by the join rule: one separator.
+  EXPECT_EQ(fs.tested, (std::vector<std::string>{"base\\lead.bin"}));
+
+  RecordingFileSystem rootless;
+  EXPECT_EQ(rootless.Open("C:/data/x.bin", false, kFileModeRead), nullptr);
+  EXPECT_EQ(rootless.opened, (std::vector<std::string>{"C:\\data\\x.bin"}));
 }
 
 TEST(FileSystem, ChangesRefuseAPathThatWouldBeCutButReadsTakeTheCutPath) {
@@ -339,4 +344,98 @@ TEST_F(LocalFileSystemTest, FindListsAPatternWithoutTheRoot) {
 
   EXPECT_FALSE(fs.FindFirst("no-such-folder/*.sav", &entry, &handle)) << "relative to the current folder, not the root";
   EXPECT_EQ(handle, nullptr);
+}
+
+// Names reach the disk whole or not at all: a malformed name is refused by
+// every operation rather than turned into U+FFFD, which would make it the
+// name of another file, and a name beyond U+FFFF comes back from a listing
+// as the same name.
+TEST_F(LocalFileSystemTest, MalformedNamesAreRefusedAndNeverReachAnotherFile) {
+  const char* replacementName = "r\xEF\xBF\xBD.txt";  // U+FFFD written in the name
+  folder.WriteFile(replacementName, "kept");
+  for (const char* name : {"r\xFF.txt", "r\xFE.txt", "r\xED\xA0\x80.txt", "r\xC0\xAE.txt", "r\xF4\x90\x80\x80.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fs.Open(name, false, kFileModeRead), nullptr);
+    EXPECT_EQ(fs.Open(name, true, kFileModeWrite), nullptr);
+    EXPECT_FALSE(fs.Exists(name));
+    EXPECT_FALSE(fs.Delete(name));
+    EXPECT_FALSE(fs.Rename(replacementName, name, true));
+    EXPECT_FALSE(fs.CreateFolder(name));
+    int64_t stamp = -1;
+    fs.GetFileTimeByName(&stamp, name);
+    EXPECT_EQ(stamp, 0);
+  }
+  EXPECT_EQ(folder.ReadFile(replacementName), "kept");
+
+  const char* smiling = "\xF0\x9F\x98\x80 face.txt";
+  CFile* file = fs.Open(smiling, true, kFileModeWrite);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Write("x", 1), 1);
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(folder.ReadFile(smiling), "x");
+  paFileFindData entry;
+  void* handle = nullptr;
+  ASSERT_TRUE(fs.FindFirst((folder / "*face.txt").c_str(), &entry, &handle));
+  fs.FindClose(handle);
+  EXPECT_STREQ(entry.name, smiling);
+  EXPECT_TRUE(fs.Exists(entry.name));
+}
+
+// With a root set, a path that leaves it (by ".." after either separator, or
+// as a drive path) fails every operation as a missing file would, even where
+// the file it names outside exists; paths that only pass through ".." inside
+// the root work as before.
+TEST_F(LocalFileSystemTest, PathsThatLeaveTheRootAreRefused) {
+  ASSERT_EQ(mkdir((folder / "root").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((folder / "root/a").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((folder / "root/a/b").c_str(), 0777), 0);
+  folder.WriteFile("x", "outside");
+  folder.WriteFile("root/x", "inside");
+  fs.SetRoot((folder / "root").c_str());
+
+  const char* const leaving[] = {
+      "../x",      "..\\x",    "..",          "a/../../x",    "a\\..\\..\\x", "a/b/../../../x",
+      "./../x",    "a/./../../x", "a//..//..//x", "/../x",        "\\..\\x",        "a/..\\../x",
+      "C:/x",      "C:\\x",     "c:x",
+  };
+  for (const char* path : leaving) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(fs.Open(path, false, kFileModeRead), nullptr);
+    EXPECT_EQ(fs.Open(path, true, kFileModeWrite), nullptr);
+    EXPECT_FALSE(fs.Exists(path));
+    EXPECT_FALSE(fs.Delete(path));
+    EXPECT_FALSE(fs.Rename("x", path, true));
+    EXPECT_FALSE(fs.Rename(path, "moved", true));
+    EXPECT_FALSE(fs.CreateFolder(path));
+    int64_t stamp = -1;
+    fs.GetFileTimeByName(&stamp, path);
+    EXPECT_EQ(stamp, 0);
+  }
+  EXPECT_EQ(folder.ReadFile("x"), "outside");
+  EXPECT_EQ(folder.ReadFile("root/x"), "inside");
+  EXPECT_FALSE(folder.Exists("root/moved"));
+
+  const char* const staying[] = {"x", "./x", "a/../x", "a\\b\\..\\..\\x", "/x", "a/b/../../a/../x"};
+  for (const char* path : staying) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(fs.Exists(path));
+    CFile* file = fs.Open(path, false, kFileModeRead);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadAll(file), "inside");
+    EXPECT_TRUE(file->Close());
+  }
+  // Names that merely hold dots are names.
+  for (const char* name : {"..x", "x..", "...", "a/..b"}) {
+    SCOPED_TRACE(name);
+    CFile* file = fs.Open(name, true, kFileModeWrite);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Close());
+    EXPECT_TRUE(fs.Delete(name));
+  }
+
+  // Without a root there is nothing to leave.
+  paLocalFileSystem rootless;
+  CFile* outside = rootless.Open((folder / "root/../x").c_str(), false, kFileModeRead);
+  ASSERT_NE(outside, nullptr);
+  EXPECT_TRUE(outside->Close());
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/io/mem_pack_test_support.h"
 #include "engine/core/jobs/job_manager.h"
 #include "engine/core/jobs/job_pool.h"
 #include "engine/core/runtime/main_thread.h"
@@ -25,29 +26,7 @@ std::vector<uint8_t> Compress(const uint8_t* bytes, size_t n) {
   return frame;
 }
 
-// A memory pack's stream and its compressed pages, as the memory file system
-// would hold them: every page 32 KiB but the last.
-struct Pack {
-  explicit Pack(int32_t streamBytes) : stream(static_cast<size_t>(streamBytes)) {
-    uint32_t state = 12345;
-    for (size_t i = 0; i < stream.size(); ++i) {
-      // Compressible, but no two pages alike, so a wrong page shows.
-      if (i % 16 == 0) state = state * 1664525u + 1013904223u;
-      stream[i] = static_cast<uint8_t>((state >> 24) + i / kPage);
-    }
-    for (int32_t start = 0; start < streamBytes; start += kPage) {
-      const int32_t size = std::min(kPage, streamBytes - start);
-      const std::vector<uint8_t> frame = Compress(stream.data() + start, static_cast<size_t>(size));
-      table.push_back({static_cast<int32_t>(data.size()), static_cast<int32_t>(frame.size()), size});
-      data.insert(data.end(), frame.begin(), frame.end());
-    }
-  }
-  int32_t Size() const { return static_cast<int32_t>(stream.size()); }
-
-  std::vector<uint8_t> stream;
-  std::vector<uint8_t> data;
-  std::vector<paMemPackPageEntry> table;
-};
+using Pack = paTestMemPack;
 
 // Four full pages and a short fifth.
 constexpr int32_t kStreamBytes = 4 * kPage + 1000;
@@ -59,9 +38,10 @@ class MemPackReaderTest : public ::testing::TestWithParam<int32_t> {
     m_pool = std::make_unique<paJobPool>(GetParam());
     m_buffers[0] = std::make_unique<paMemPackPage>(m_pool.get());
     m_buffers[1] = std::make_unique<paMemPackPage>(m_pool.get());
-    m_reader = std::make_unique<paMemPackReader>(m_pack.data.data(), m_pack.table.data(),
-                                                 static_cast<int32_t>(m_pack.table.size()), m_buffers[0].get(),
-                                                 m_buffers[1].get());
+    m_reader = std::make_unique<paMemPackReader>(m_buffers[0].get(), m_buffers[1].get());
+    ASSERT_TRUE(m_reader->Open("test.pack", m_pack.data.data(), m_pack.DataSize(), m_pack.table.data(),
+                               m_pack.PageCount())
+                    .accepted);
   }
   void TearDown() override {
     m_reader.reset();
@@ -199,6 +179,92 @@ INSTANTIATE_TEST_SUITE_P(Workers, MemPackReaderTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                            return std::to_string(info.param) + "Workers";
                          });
+
+// ---------------------------------------------------------------------------
+// Packs whose page table does not fit their data
+
+TEST(MemPackReaderCheckTest, ABadPackIsRefusedByNameAndReadsNothing) {
+  paSetMainThreadId(platform::GetCurrentThreadId());
+  {
+    const Pack good(kStreamBytes);
+    const int32_t last = good.PageCount() - 1;
+    const uint32_t dataSize = good.DataSize();
+    struct Case {
+      const char* what;
+      int32_t page;  // the entry changed, or -1
+      paMemPackPageEntry entry;
+      int32_t pageCount;
+      uint32_t compressedSize;
+    };
+    const auto entry = [&](int32_t page) { return good.table[static_cast<size_t>(page)]; };
+    const int32_t n = good.PageCount();
+    const Case cases[] = {
+        {"negative offset", 0, {-1, entry(0).compressedSize, kPage}, n, dataSize},
+        {"offset past the data", last, {static_cast<int32_t>(dataSize), 1, 1000}, n, dataSize},
+        {"frame runs past the data", last, {entry(last).offset, entry(last).compressedSize + 1, 1000}, n, dataSize},
+        {"offset and size overflow 32 bits", last, {INT32_MAX - 4, 100, 1000}, n, dataSize},
+        {"empty frame", 1, {entry(1).offset, 0, kPage}, n, dataSize},
+        {"negative frame size", 1, {entry(1).offset, -8, kPage}, n, dataSize},
+        {"page overlapping the one before", 2, {entry(1).offset, entry(2).compressedSize, kPage}, n, dataSize},
+        {"short page before the last", 1, {entry(1).offset, entry(1).compressedSize, kPage - 1}, n, dataSize},
+        {"last page longer than a page", last, {entry(last).offset, entry(last).compressedSize, kPage + 1}, n,
+         dataSize},
+        {"empty last page", last, {entry(last).offset, entry(last).compressedSize, 0}, n, dataSize},
+        {"data cut short", -1, {}, n, dataSize - 1},
+        {"more pages than the data holds", -1, {}, n, static_cast<uint32_t>(entry(2).offset)},
+        {"negative page count", -1, {}, -1, dataSize},
+    };
+    paJobPool pool(1);
+    paMemPackPage first(&pool);
+    paMemPackPage second(&pool);
+    paMemPackReader reader(&first, &second);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::vector<paMemPackPageEntry> table = good.table;
+      if (c.page >= 0) table[static_cast<size_t>(c.page)] = c.entry;
+      // The reader held a good pack before: a refusal leaves it empty.
+      ASSERT_TRUE(reader.Open("good.pack", good.data.data(), dataSize, good.table.data(), n).accepted);
+      const paMemPackCheck check = reader.Open("levels/court.pack", good.data.data(), c.compressedSize, table.data(),
+                                               c.pageCount);
+      EXPECT_FALSE(check.accepted);
+      EXPECT_NE(strstr(check.reason.GetText(), "\"levels/court.pack\""), nullptr) << check.reason.GetText();
+      EXPECT_EQ(reader.GetPageCount(), 0);
+      uint8_t out[64];
+      EXPECT_EQ(reader.Read(0, 0, out, sizeof(out)), 0);
+      EXPECT_EQ(reader.Read(last * kPage, 0, out, sizeof(out)), 0);
+    }
+    EXPECT_EQ(first.GetDecodeCount() + second.GetDecodeCount(), 0);
+
+    // No page table at all, and the empty pack, which is sound.
+    EXPECT_FALSE(paMemPackReader::Check("x", good.data.data(), dataSize, nullptr, 1).accepted);
+    EXPECT_TRUE(paMemPackReader::Check("x", nullptr, 0, nullptr, 0).accepted);
+  }
+  paSetMainThreadId(0);
+}
+
+// A pack opened where another lay before is decoded afresh, not served from
+// the page buffers that still hold the old pack's page at that address.
+TEST(MemPackReaderCheckTest, ANewPackAtTheOldAddressIsReadAfresh) {
+  paSetMainThreadId(platform::GetCurrentThreadId());
+  {
+    const Pack before(1000, 3, 1);
+    const Pack after(1000, 3, 2);
+    ASSERT_NE(before.stream, after.stream);
+    std::vector<uint8_t> storage(std::max(before.data.size(), after.data.size()));
+    paJobPool pool(1);
+    paMemPackPage first(&pool);
+    paMemPackPage second(&pool);
+    paMemPackReader reader(&first, &second);
+    for (const Pack* pack : {&before, &after}) {
+      std::copy(pack->data.begin(), pack->data.end(), storage.begin());
+      ASSERT_TRUE(reader.Open("a.pack", storage.data(), pack->DataSize(), pack->table.data(), 1).accepted);
+      std::vector<uint8_t> out(1000);
+      ASSERT_EQ(reader.Read(0, 0, out.data(), 1000), 1000);
+      EXPECT_EQ(out, pack->stream);
+    }
+  }
+  paSetMainThreadId(0);
+}
 
 // ---------------------------------------------------------------------------
 // The decompression job on its own

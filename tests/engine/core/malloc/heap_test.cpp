@@ -254,16 +254,61 @@ TEST(HeapManager, RegionSizeFollowsTheProcessorCount) {
 
 #if defined(DECIDER_SANITIZE)
 namespace {
-// The sanitizer build marks small blocks that are not handed out, so a use
-// after free inside the engine heaps is reported like one from malloc.
-TEST(HeapSanitizerDeathTest, UseOfAFreedSmallBlockIsReported) {
+// The sanitizer build marks every engine-heap block that is not handed out,
+// so a use after free inside the engine heaps is reported like one from
+// malloc: small blocks, medium ranges and large blocks straight from the
+// region alike, at the block's first byte and deep inside it.
+TEST(HeapSanitizerDeathTest, UseOfAFreedBlockOfAnySizeIsReported) {
+  struct Case {
+    const char* what;
+    size_t size;
+    size_t alignment;
+    size_t touched;
+  };
+  const Case cases[] = {
+      {"small block", 48, 0, 16},
+      {"4 KiB medium block", 4096, 0, 0},
+      {"4 KiB medium block, last byte", 4096, 0, 4095},
+      {"over-aligned medium block", 200, 256, 8},
+      {"large block", 200 * 1024, 0, 0},
+      {"large block, far inside", 200 * 1024, 0, 150 * 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEATH(
+        {
+          auto* block = static_cast<volatile char*>(paAllocAligned(c.size, c.alignment));
+          paHeap::Free(const_cast<char*>(block));
+          block[c.touched] = 1;
+        },
+        "use-after-poison");
+  }
+}
+
+// A freed block that merged with a free neighbour is still reported, and a
+// block handed out again from the same bytes is usable in full.
+TEST(HeapSanitizerDeathTest, MergedRangesStayPoisonedAndReusedOnesDoNot) {
   EXPECT_DEATH(
       {
-        auto* block = static_cast<volatile char*>(paAlloc(48));
-        paHeap::Free(const_cast<char*>(block));
-        block[16] = 1;
+        paHeap* heap = paHeapManager::Get().CreateHeap("merged", 0);
+        char* first = static_cast<char*>(heap->Alloc(4096));
+        auto* second = static_cast<volatile char*>(heap->Alloc(4096));
+        paHeap::Free(first);
+        paHeap::Free(const_cast<char*>(second));  // merges into the range of `first`
+        second[0] = 1;
       },
       "use-after-poison");
+
+  paHeap* heap = paHeapManager::Get().CreateHeap("reused", 0);
+  for (size_t size : {size_t{4096}, size_t{60000}, size_t{300 * 1024}}) {
+    char* block = static_cast<char*>(heap->Alloc(size));
+    memset(block, 1, size);
+    paHeap::Free(block);
+    char* again = static_cast<char*>(heap->Alloc(size));
+    memset(again, 2, paHeap::GetBlockSize(again));
+    paHeap::Free(again);
+  }
+  paHeapManager::Get().DestroyHeap(heap);
 }
 }  // namespace
 #endif

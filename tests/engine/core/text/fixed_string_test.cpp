@@ -208,6 +208,15 @@ TEST(FixedString, CaseMapping) {
   paFixedStringOf<4> small("a\x80" "bc");
   small.ToUpper();
   EXPECT_STREQ(small.GetText(), "A\xEF\xBF\xBD");
+  // Values above U+10FFFF are no characters: U+FFFD, neither written back
+  // as they came (four bytes) nor dropped (five and six bytes).
+  for (const char* beyond : {"\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFD\xBF\xBF\xBF\xBF\xBF"}) {
+    paFixedString mapped("a");
+    mapped.Append(beyond);
+    mapped.Append("b");
+    mapped.ToUpper();
+    EXPECT_STREQ(mapped.GetText(), "A\xEF\xBF\xBD" "B");
+  }
 }
 
 TEST(FixedString, TrimAndFind) {

@@ -175,3 +175,37 @@ TEST(Utf8, SubCountsCharactersFromEitherEnd) {
   EXPECT_EQ(range.start, 1);
   EXPECT_EQ(range.end, 3);
 }
+
+// DecodeScalar stops on the first byte that cannot continue a sequence, so
+// the character after a malformed one is always decoded next; a U+FFFD in
+// the text is told from a replacement.
+TEST(Utf8, DecodeScalarReplacesMalformedPartsAndStopsBeforeTheNextCharacter) {
+  struct Step {
+    uint32_t value;
+    int32_t bytes;
+    bool malformed;
+  };
+  const char text[] = "\xE2\x82" "A\xF4\x90\x80\xEF\xBF\xBD\xF0\x9F\x98\x80\xE0\x80";
+  const Step steps[] = {{0xFFFD, 2, true}, {'A', 1, false}, {0xFFFD, 1, true}, {0xFFFD, 1, true},
+                        {0xFFFD, 1, true}, {0xFFFD, 3, false}, {0x1F600, 4, false}, {0xFFFD, 1, true},
+                        {0xFFFD, 1, true}};
+  const char* cursor = text;
+  for (const Step& step : steps) {
+    const char* before = cursor;
+    bool malformed = !step.malformed;
+    EXPECT_EQ(paUtf8::DecodeScalar(cursor, &malformed), step.value) << before - text;
+    EXPECT_EQ(cursor - before, step.bytes) << before - text;
+    EXPECT_EQ(malformed, step.malformed) << before - text;
+  }
+  // A sequence cut by the end: one replacement, then the end itself.
+  const char cut[] = {'\xF0', '\x9F', '\x98', 0, 'z', 0};
+  cursor = cut;
+  EXPECT_EQ(paUtf8::DecodeScalar(cursor), paUtf8::kReplacement);
+  EXPECT_EQ(cursor, cut + 3);
+  EXPECT_EQ(paUtf8::DecodeScalar(cursor), 0u);
+  EXPECT_EQ(cursor, cut + 3);
+
+  EXPECT_TRUE(paUtf8::IsWellFormed("a\xC3\xA9\xEF\xBF\xBD\xF4\x8F\xBF\xBF"));
+  EXPECT_FALSE(paUtf8::IsWellFormed("a\xF4\x90\x80\x80"));
+  EXPECT_FALSE(paUtf8::IsWellFormed("\xC0\x80"));
+}
