@@ -5,15 +5,6 @@
 
 #include "engine/luabind/lua_property_map.h"
 
-// Until every binder includes the headers it uses, this header brings the
-// whole class binding as it did when it declared it all: the binding list,
-// the virtual-table map, class tables, casts and objects.
-#include "engine/luabind/lua_binding_list.h"
-#include "engine/luabind/lua_class_table.h"
-#include "engine/luabind/lua_object.h"
-#include "engine/luabind/lua_object_cast.h"
-#include "engine/luabind/lua_vtable_map.h"
-
 // The class binding: how engine classes appear in Lua.
 //
 // Every bound class has one paLuaClassRecord (normally a static object) that

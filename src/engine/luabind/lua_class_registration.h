@@ -9,6 +9,7 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_builder.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_table.h"

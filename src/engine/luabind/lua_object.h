@@ -39,12 +39,3 @@ int PushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object);
 int32_t GetFreeObjectSlotCount();
 
 }  // namespace paLua
-
-// The former names of the 48-byte callbacks, kept while binders still use
-// them.
-inline void* getValue48ByCopy(lua_State* state, paLuaClassRecord* record, int index, void* copyTo) {
-  return paLua::GetValue48ByCopy(state, record, index, copyTo);
-}
-inline int pushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object) {
-  return paLua::PushValue48ByCopy(state, record, object);
-}

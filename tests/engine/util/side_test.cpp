@@ -8,6 +8,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_test_fixture.h"

@@ -4,7 +4,6 @@
 
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_stack.h"
-#include "engine/luabind/math/lua_math_support.h"
 
 // Marshalling shared by the binders of the mathematics value classes.
 
@@ -40,25 +39,3 @@ bool IsValue(const Value&) {
 }
 
 }  // namespace paLua
-
-// The old value-class steps, for the binders not yet on the registration
-// vocabulary (the shapes and the convex sets); none of the vector, quaternion,
-// frame or range binders uses them. They go with their last user.
-namespace paLuaMathValue {
-
-using paLuaMath::BeginValueClass;
-using paLuaMath::CheckFloat;
-using paLuaMath::CheckValue;
-using paLuaMath::PushFloat;
-using paLuaMath::PushValue;
-
-// Stores `getter` under `name` in the "__propget" table of the class table on
-// the stack top: a computed read-only property.
-inline void SetPropertyGetter(lua_State* state, const char* name, lua_CFunction getter) {
-  lua_pushstring(state, "__propget");
-  lua_rawget(state, -2);
-  paLuaMath::SetFunction(state, name, getter);
-  lua_pop(state, 1);
-}
-
-}  // namespace paLuaMathValue

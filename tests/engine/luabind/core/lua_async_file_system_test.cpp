@@ -9,6 +9,7 @@
 #include "engine/core/bytes/data_buffer.h"
 #include "engine/core/io/file_test_support.h"
 #include "engine/core/io/local_file_system.h"
+#include "engine/luabind/lua_object_cast.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/core/job_bindings.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/bytes/data_buffer.h"
+#include "engine/luabind/lua_object_cast.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "job_bindings_fixture.h"
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/jobs/job.h"
+#include "engine/luabind/lua_object_cast.h"
 #include "job_bindings_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "core_bindings_fixture.h"
 #include "engine/core/text/name_hash.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_record.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/types/lua_containers.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/luabind/lua_class_table.h"
 #include "engine/luabind/types/lua_json.h"
 
 #include <cjson/cJSON.h>
