@@ -34,7 +34,7 @@ fuzz() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${options[@]}" >/dev/null
   local seconds="${DECIDER_FUZZ_SECONDS:-60}"
   local target
-  for target in blob; do
+  for target in blob json; do
     cmake --build build-fuzz --target "${target}_fuzz"
     local corpus="build-fuzz/corpus/$target"
     rm -rf "$corpus"
