@@ -2,8 +2,8 @@
 # Installs what is missing, builds, and runs every test.
 #   ./run-tests.sh              the normal build (build/)
 #   ./run-tests.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)
-#   ./run-tests.sh --fuzz       the libFuzzer targets under clang (build-fuzz/), each run
-#                               for DECIDER_FUZZ_SECONDS (default 60) over a copy of its
+#   ./run-tests.sh --fuzz       the libFuzzer targets under clang (build-fuzz/), sharing
+#                               DECIDER_FUZZ_SECONDS (default 90) evenly, each over a copy of its
 #                               seed corpus; any crash fails
 #   ./run-tests.sh --all        the sanitizer tests, the fuzzers, then the normal tests (what CI runs)
 set -euo pipefail
@@ -33,8 +33,8 @@ fuzz() {
   fi
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${options[@]}" >/dev/null
   # DECIDER_FUZZ_SECONDS is the whole fuzz time, shared evenly by the targets.
-  local targets=(blob mem_pack)
-  local seconds=$(( ${DECIDER_FUZZ_SECONDS:-60} / ${#targets[@]} ))
+  local targets=(blob mem_pack json)
+  local seconds=$(( ${DECIDER_FUZZ_SECONDS:-90} / ${#targets[@]} ))
   [ "$seconds" -ge 1 ] || seconds=1
   local target
   for target in "${targets[@]}"; do

@@ -11,21 +11,30 @@ namespace {
 
 constinit paLuaClassRecord s_boundingBoxRecord;
 constinit paLuaClassRecord s_convexRecord;
+constinit paLuaClassRecord s_vec2ArrayRecord;
 
 // ---- CConvex2D ----
 
 const CConvex2D& CheckConvex(lua_State* state) { return paLuaStack<CConvex2D&>::Get(state, 1); }
 
-// The array class belongs to the court-boundary code, so its record is found
-// under "CVec2Vec" in the namespace table (upvalue 1); a missing class or a
-// value of another class is the type error naming "CVec2Vec".
+// The array class belongs to the court-boundary code, which registers it under
+// "CVec2Vec" with the record GetVec2ArrayRecord gives; it is found by name in
+// the namespace table (upvalue 1). What is found there must be that class's own
+// table (a script may have stored anything under the name, or another class),
+// or the call is a Lua error; a value of another class is the type error
+// naming "CVec2Vec".
 int Initialise(lua_State* state) {
   CConvex2D& convex = paLuaStack<CConvex2D&>::Get(state, 1);
   lua_getfield(state, lua_upvalueindex(1), "CVec2Vec");
-  paLuaClassRecord* arrayRecord = paLua::GetClassRecord(state, -1);
-  lua_pop(state, 1);
-  if (!arrayRecord || !arrayRecord->m_getSelf) return luaL_typerror(state, 2, "CVec2Vec");
-  const auto* points = static_cast<const paVector<paVec2>*>(arrayRecord->m_getSelf(state, arrayRecord, 2, nullptr));
+  const int found = lua_gettop(state);
+  bool isArrayClass = lua_istable(state, found) && paLua::GetClassRecord(state, found) == &s_vec2ArrayRecord;
+  if (isArrayClass) {
+    paLua::PushClassTable(&s_vec2ArrayRecord, state);
+    isArrayClass = lua_rawequal(state, -1, found) != 0;
+  }
+  lua_settop(state, found - 1);
+  if (!isArrayClass) return luaL_error(state, "CConvex2D:initialise: CVec2Vec is not the vec2 array class");
+  const auto* points = static_cast<const paVector<paVec2>*>(paLua::CheckObject(state, &s_vec2ArrayRecord, 2));
   convex.Initialise(points->GetData(), points->GetCount());
   return 0;
 }
@@ -83,6 +92,7 @@ namespace paLua {
 
 paLuaClassRecord* GetBoundingBoxRecord() { return &s_boundingBoxRecord; }
 paLuaClassRecord* GetConvex2DRecord() { return &s_convexRecord; }
+paLuaClassRecord* GetVec2ArrayRecord() { return &s_vec2ArrayRecord; }
 
 // A value object is the Lua value itself: setCenterExtent changes that value
 // in place, as the assignable properties of the value classes do.

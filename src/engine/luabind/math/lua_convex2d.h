@@ -8,12 +8,14 @@ struct paLuaClassRecord;
 
 // "CBoundingBox" (a value class) and "CConvex2D" (an object owned by Lua).
 // The corners of "CConvex2D":initialise come in a "CVec2Vec", the growable
-// vec2 array that the court-boundary code registers; it is found by name in
-// the namespace table when initialise runs.
+// vec2 array (a paVector<paVec2>) that the court-boundary code registers with
+// GetVec2ArrayRecord's record; it is found by name in the namespace table when
+// initialise runs, and anything else found under the name is a Lua error.
 namespace paLua {
 
 paLuaClassRecord* GetBoundingBoxRecord();
 paLuaClassRecord* GetConvex2DRecord();
+paLuaClassRecord* GetVec2ArrayRecord();
 
 // Register the classes in the namespace table on the stack top.
 void RegisterBoundingBox(lua_State* state);

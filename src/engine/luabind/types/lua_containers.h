@@ -16,6 +16,7 @@
 #include "engine/core/containers/vector.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_stack.h"
 
 // Engine containers in Lua.
 //
@@ -48,10 +49,14 @@
 // What an element type needs: Read checks the argument and answers a value
 // that needs no destruction (a Lua error may follow it), Construct and Assign
 // store it in a raw or live element, Push gives it to Lua.
+// Integers outside the 32-bit range (and numbers with a fraction) raise the
+// argument error rather than wrapping into another key or element.
 struct paLuaIntElement {
   using Type = int32_t;
   using Arg = int32_t;
-  static Arg Read(lua_State* state, int index) { return static_cast<int32_t>(luaL_checkinteger(state, index)); }
+  static Arg Read(lua_State* state, int index) {
+    return static_cast<int32_t>(paLua::CheckIntegerIn(state, index, INT32_MIN, INT32_MAX));
+  }
   static void Construct(void* slot, Arg value) { memcpy(slot, &value, sizeof(value)); }
   static void Assign(Type& element, Arg value) { element = value; }
   static void Push(lua_State* state, const Type& element) { lua_pushinteger(state, element); }
@@ -84,7 +89,9 @@ struct paLuaStringElement {
   static paString Intern(const Arg& arg) { return paString::FromText(arg.text, arg.length); }
   static void Construct(void* slot, const Arg& arg) { ::new (slot) paString(Intern(arg)); }
   static void Assign(Type& element, const Arg& arg) { element = Intern(arg); }
-  static void Push(lua_State* state, const Type& element) {
+  // By copy: the copy keeps the text alive while Lua copies it, even if a
+  // collection step inside the push frees the container that held it.
+  static void Push(lua_State* state, Type element) {
     lua_pushlstring(state, element.GetText(), static_cast<size_t>(element.GetLength()));
   }
 };
@@ -186,12 +193,13 @@ class paLuaVectorClass {
  private:
   static Container* Self(lua_State* state) { return paLua::detail::CheckSelf<Container>(state); }
 
+  // The container is checked again at each step: a finaliser run by a
+  // collection step inside the loop may have freed it.
   static int AsTableFunction(lua_State* state) {
-    Container* vector = Self(state);
     lua_createtable(state, 0, 10);
-    for (int32_t i = 0; i < vector->GetCount(); ++i) {
+    for (int32_t i = 0; i < Self(state)->GetCount(); ++i) {
       lua_pushinteger(state, i + 1);
-      Element::Push(state, vector->GetData()[i]);
+      Element::Push(state, Self(state)->GetData()[i]);
       lua_settable(state, -3);
     }
     return 1;
@@ -222,7 +230,8 @@ class paLuaVectorClass {
     return 0;
   }
 
-  // (v, i) -> i + 1, element i + 1; nil past the end.
+  // (v, i) -> i + 1, element i + 1; nil past the end. The vector is checked
+  // at every step, so one freed during the loop is a Lua error.
   static int NextFunction(lua_State* state) {
     Container* vector = Self(state);
     const lua_Integer i = luaL_checkinteger(state, 2);
@@ -332,11 +341,13 @@ class paLuaDictClass {
     paLua::detail::RecordMethod(dict, "insert", InsertFunction);
     paLua::detail::RecordMethod(dict, "clear", &paLua::Bind<&Clear>);
     // The iteration states carry a private metatable (upvalue 3 of "iter",
-    // 1 of the iterator) by which the iterator knows them.
+    // 1 of the iterator) by which the iterator knows them; the iterator's
+    // upvalue 2 is the record, to check the container at every step.
     lua_pushlightuserdata(state, record);
     lua_newtable(state);
     lua_pushvalue(state, -1);
-    lua_pushcclosure(state, NextFunction, 1);
+    lua_pushlightuserdata(state, record);
+    lua_pushcclosure(state, NextFunction, 2);
     lua_insert(state, -2);
     dict.Closure("iter", IterFunction, 3).End();
   }
@@ -348,9 +359,11 @@ class paLuaDictClass {
 
  private:
   // The state of one iteration: the next slot to look at. Its environment
-  // table keeps the container's Lua value alive while the loop runs.
+  // table holds the container's Lua value, which keeps it alive while the
+  // loop runs and through which each step finds the container again (never
+  // a pointer kept from the start: a script may free the container inside
+  // the loop by calling its "__gc").
   struct IterState {
-    Container* container;
     int32_t slot;
   };
 
@@ -364,12 +377,15 @@ class paLuaDictClass {
     return slot;
   }
 
+  // Slot by slot, the container checked again at each step (a finaliser run
+  // by a collection step inside the loop may have freed it).
   static int AsTableFunction(lua_State* state) {
-    Container* dict = Self(state);
+    Self(state);
     lua_createtable(state, 0, 10);
-    for (typename Container::Iterator it = dict->Iterate(); it.Next();) {
-      Traits::PushKey(state, *dict, it.GetSlot());
-      Value::Push(state, *dict->template GetValue<ValueType>(it.GetSlot()));
+    for (int32_t slot = NextUsed(*Self(state), 0); slot < Self(state)->GetCapacity();
+         slot = NextUsed(*Self(state), slot + 1)) {
+      Traits::PushKey(state, *Self(state), slot);
+      Value::Push(state, *Self(state)->template GetValue<ValueType>(slot));
       lua_settable(state, -3);
     }
     return 1;
@@ -434,7 +450,13 @@ class paLuaDictClass {
       lua_pop(state, 1);
     }
     if (!known) luaL_typerror(state, 1, "dictionary iteration");
-    Container* dict = iter->container;
+    lua_getfenv(state, 1);
+    lua_rawgeti(state, -1, 1);
+    auto* record = static_cast<paLuaClassRecord*>(lua_touserdata(state, lua_upvalueindex(2)));
+    const paLuaObjectHeader* header = paLua::ToObjectHeader(state, -1);
+    if (!header || !header->m_object) luaL_error(state, "%s freed during its iteration", record->m_name);
+    Container* dict = static_cast<Container*>(paLua::CheckObject(state, record, -1));
+    lua_pop(state, 2);
     const int32_t slot = NextUsed(*dict, iter->slot);
     if (slot >= dict->GetCapacity()) {
       iter->slot = slot;
@@ -448,10 +470,9 @@ class paLuaDictClass {
   }
 
   static int IterFunction(lua_State* state) {
-    Container* dict = Self(state);
+    Self(state);
     lua_pushvalue(state, lua_upvalueindex(2));
     IterState* iter = static_cast<IterState*>(lua_newuserdata(state, sizeof(IterState)));
-    iter->container = dict;
     iter->slot = 0;
     lua_createtable(state, 1, 0);
     lua_pushvalue(state, 1);

@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <lua.hpp>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_large_int.h"
 #include "engine/luabind/lua_runtime.h"
+#include "engine/luabind/types/json_grammar.h"
 
 namespace {
 
@@ -87,7 +89,10 @@ int RunProtectedJob(lua_State* state) {
   return 0;
 }
 
-bool CallProtected(lua_State* state, ProtectedBody body, void* context, int32_t firstIndex, int32_t secondIndex) {
+// With `error`, a failure is the caller's to raise: its text goes there and
+// the error policy never sees it. Without, the policy handles it (paLua::Call).
+bool CallProtected(lua_State* state, ProtectedBody body, void* context, int32_t firstIndex, int32_t secondIndex,
+                   paLuaErrorText* error) {
   ProtectedJob job{body, context};
   lua_checkstack(state, 4);
   lua_pushcfunction(state, &RunProtectedJob);
@@ -98,6 +103,7 @@ bool CallProtected(lua_State* state, ProtectedBody body, void* context, int32_t 
     lua_pushvalue(state, secondIndex);
     ++argumentCount;
   }
+  if (error) return paLua::ProtectedCall(state, argumentCount, 0, *error);
   return paLua::Call(state, argumentCount, 0);
 }
 
@@ -191,21 +197,45 @@ ObjectValue ReadObjectValue(lua_State* state, int index) {
   return result;
 }
 
-struct FillContext {
-  cJSON* target;
+// What one conversion shares across its levels. `visited` is the stack index
+// of a table that maps each table (or iterable object) met so far to
+// kOnPath while it is being converted and to kDone after: meeting a table that
+// is on the path is a cycle, a Lua error. A table met again elsewhere (the same
+// subtable under two keys) is written again, as JSON has no references; what
+// such repeats add is counted against kMaxRepeatedValues, so tables that share
+// subtables cannot expand without bound.
+struct Conversion {
+  int visited;
   bool keepEmpty;
+  int32_t repeatNesting;
+  int64_t repeatedValues;
+};
+
+constexpr lua_Number kOnPath = 1;
+constexpr lua_Number kDone = 2;
+
+struct FillContext {
+  Conversion* conversion;
+  cJSON* target;
   int32_t depth;
 };
 
-cJSON* ConvertTable(lua_State* state, int index, bool keepEmpty, int32_t depth, const Link& link);
+cJSON* ConvertTable(lua_State* state, int index, Conversion& conversion, int32_t depth, const Link& link);
+
+void CountValue(lua_State* state, Conversion& conversion) {
+  if (conversion.repeatNesting > 0 && ++conversion.repeatedValues > paLuaTableJson::kMaxRepeatedValues) {
+    luaL_error(state, "JSON conversion: shared tables repeat more than %d values", paLuaTableJson::kMaxRepeatedValues);
+  }
+}
 
 void AddArrayValue(lua_State* state, void* user) {
   const auto* context = static_cast<const FillContext*>(user);
   const int valueIndex = lua_gettop(state);
+  CountValue(state, *context->conversion);
   cJSON* item = nullptr;
   switch (lua_type(state, valueIndex)) {
     case LUA_TTABLE:
-      ConvertTable(state, valueIndex, context->keepEmpty, context->depth + 1, Link{nullptr, context->target, nullptr});
+      ConvertTable(state, valueIndex, *context->conversion, context->depth + 1, Link{nullptr, context->target, nullptr});
       return;
     case LUA_TNUMBER:
       item = cJSON_CreateNumber(RoundToSingle(lua_tonumber(state, valueIndex)));
@@ -236,13 +266,14 @@ void AddObjectMember(lua_State* state, void* user) {
   const int keyType = lua_type(state, valueIndex - 1);
   // Only strings and numbers have a text to name the member.
   if (keyType != LUA_TSTRING && keyType != LUA_TNUMBER) return;
+  CountValue(state, *context->conversion);
   // A copy takes the text, so the key under the walk keeps its type.
   lua_pushvalue(state, valueIndex - 1);
   const char* key = lua_tostring(state, -1);
   cJSON* item = nullptr;
   switch (lua_type(state, valueIndex)) {
     case LUA_TTABLE:
-      ConvertTable(state, valueIndex, context->keepEmpty, context->depth + 1, Link{nullptr, context->target, key});
+      ConvertTable(state, valueIndex, *context->conversion, context->depth + 1, Link{nullptr, context->target, key});
       break;
     case LUA_TNUMBER:
       item = cJSON_CreateNumber(TruncateToInt32(lua_tonumber(state, valueIndex)));
@@ -276,14 +307,43 @@ void AddObjectMember(lua_State* state, void* user) {
   lua_pop(state, 1);
 }
 
-void FillEntries(lua_State* state, int index, cJSON* target, bool keepEmpty, int32_t depth, bool asArray) {
-  if (!CanTraverse(state, index)) return;
-  FillContext context{target, keepEmpty, depth};
-  paLuaTable(state, index).ForEachPair(asArray ? &AddArrayValue : &AddObjectMember, &context);
+// Marks the table at `index` as being converted; a Lua error when it already
+// is (it holds itself). Answers whether it was converted before.
+bool EnterTable(lua_State* state, int index, Conversion& conversion) {
+  lua_pushvalue(state, index);
+  lua_rawget(state, conversion.visited);
+  const lua_Number mark = lua_tonumber(state, -1);
+  lua_pop(state, 1);
+  if (mark == kOnPath) luaL_error(state, "JSON conversion: a table holds itself");
+  lua_pushvalue(state, index);
+  lua_pushnumber(state, kOnPath);
+  lua_rawset(state, conversion.visited);
+  const bool repeated = mark == kDone;
+  if (repeated) ++conversion.repeatNesting;
+  return repeated;
 }
 
-cJSON* ConvertTable(lua_State* state, int index, bool keepEmpty, int32_t depth, const Link& link) {
-  if (depth > paLuaTableJson::kMaxDepth || !CanTraverse(state, index)) return nullptr;
+void LeaveTable(lua_State* state, int index, Conversion& conversion, bool repeated) {
+  lua_pushvalue(state, index);
+  lua_pushnumber(state, kDone);
+  lua_rawset(state, conversion.visited);
+  if (repeated) --conversion.repeatNesting;
+}
+
+void FillEntries(lua_State* state, int index, cJSON* target, Conversion& conversion, int32_t depth, bool asArray) {
+  if (!CanTraverse(state, index)) return;
+  const bool repeated = EnterTable(state, index, conversion);
+  FillContext context{&conversion, target, depth};
+  paLuaTable(state, index).ForEachPair(asArray ? &AddArrayValue : &AddObjectMember, &context);
+  LeaveTable(state, index, conversion, repeated);
+}
+
+cJSON* ConvertTable(lua_State* state, int index, Conversion& conversion, int32_t depth, const Link& link) {
+  if (!CanTraverse(state, index)) return nullptr;
+  // The root is at depth 0: at most kMaxDepth levels, what the reader takes.
+  if (depth >= paLuaTableJson::kMaxDepth) {
+    luaL_error(state, "JSON conversion: tables nested more than %d deep", paLuaTableJson::kMaxDepth);
+  }
   luaL_checkstack(state, 12, "table nested too deeply");
   const int32_t length = paLua::Length(paLuaStackRef{state, index});
   const int32_t pairCount = paLuaTable(state, index).CountPairs();
@@ -291,12 +351,19 @@ cJSON* ConvertTable(lua_State* state, int index, bool keepEmpty, int32_t depth, 
   cJSON* item = asArray ? cJSON_CreateArray() : cJSON_CreateObject();
   if (!item) return nullptr;
   Attach(link, item);
-  FillEntries(state, index, item, keepEmpty, depth, asArray);
-  if (!keepEmpty && !item->child) {
+  FillEntries(state, index, item, conversion, depth, asArray);
+  if (!conversion.keepEmpty && !item->child) {
     Detach(link, item);
     return nullptr;
   }
   return item;
+}
+
+// Argument 2 of the protected job is the table; the visited table goes above.
+Conversion StartConversion(lua_State* state, bool keepEmpty) {
+  luaL_checkstack(state, 16, "no room on the stack");
+  lua_newtable(state);
+  return Conversion{lua_gettop(state), keepEmpty, 0, 0};
 }
 
 struct ToJsonContext {
@@ -306,7 +373,8 @@ struct ToJsonContext {
 
 void ToJsonBody(lua_State* state, void* user) {
   auto* context = static_cast<ToJsonContext*>(user);
-  ConvertTable(state, 2, context->keepEmpty, 0, Link{&context->root, nullptr, nullptr});
+  Conversion conversion = StartConversion(state, context->keepEmpty);
+  ConvertTable(state, 2, conversion, 0, Link{&context->root, nullptr, nullptr});
 }
 
 struct FillJsonContext {
@@ -317,8 +385,8 @@ struct FillJsonContext {
 
 void FillJsonBody(lua_State* state, void* user) {
   const auto* context = static_cast<const FillJsonContext*>(user);
-  luaL_checkstack(state, 12, "no room on the stack");
-  FillEntries(state, 2, context->target, context->keepEmpty, 0, context->asArray);
+  Conversion conversion = StartConversion(state, context->keepEmpty);
+  FillEntries(state, 2, context->target, conversion, 0, context->asArray);
 }
 
 // ---------------------------------------------------------------------------
@@ -467,63 +535,97 @@ void FillFromJsonValueBody(lua_State* state, void* user) {
   FillFromJsonValue(state, *static_cast<const Json::Value*>(user), 2, 0);
 }
 
+// True when arrays and objects nest more than `limit` deep below and
+// including `item` (the walk stops one level past the limit).
+bool NestsDeeperThan(const cJSON* item, int32_t limit) {
+  if (!cJSON_IsArray(item) && !cJSON_IsObject(item)) return false;
+  if (limit <= 0) return true;
+  for (const cJSON* child = item->child; child; child = child->next) {
+    if (NestsDeeperThan(child, limit - 1)) return true;
+  }
+  return false;
+}
+
+bool NestsDeeperThan(const Json::Value& value, int32_t limit) {
+  if (!value.isArray() && !value.isObject()) return false;
+  if (limit <= 0) return true;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (NestsDeeperThan(*it, limit - 1)) return true;
+  }
+  return false;
+}
+
+// Reads text that passed the grammar check. The reader keeps 64-bit integers
+// exact; its strict settings stay as a second guard. Its stack limit sits
+// above the depth the check allows, so the reader never reaches the one error
+// it throws for; the catch keeps any exception of the library from leaving
+// this function all the same (it would otherwise unwind through Lua frames).
+bool ReadCheckedText(const char* text, size_t length, Json::Value& root) {
+  try {
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    // Answers may repeat a key (the last one wins) and may be a bare value.
+    builder.settings_["rejectDupKeys"] = false;
+    builder.settings_["strictRoot"] = false;
+    builder.settings_["stackLimit"] = paLuaTableJson::kMaxDepth + 2;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    return reader->parse(text, text + length, &root, &errors);
+  } catch (const std::exception&) {
+    root = Json::Value();
+    return false;
+  }
+}
+
 }  // namespace
 
 namespace paLuaTableJson {
 
-cJSON* ToJson(const paLuaTable& table, bool keepEmpty) {
+cJSON* ToJson(const paLuaTable& table, bool keepEmpty, paLuaErrorText* error) {
   lua_State* state = table.GetState();
   const int type = lua_type(state, table.GetIndex());
   if (type != LUA_TTABLE && type != LUA_TUSERDATA) return nullptr;
   ToJsonContext context{nullptr, keepEmpty};
-  if (!CallProtected(state, &ToJsonBody, &context, table.GetIndex(), 0)) {
+  if (!CallProtected(state, &ToJsonBody, &context, table.GetIndex(), 0, error)) {
     cJSON_Delete(context.root);
     return nullptr;
   }
   return context.root;
 }
 
-void FillJsonArray(const paLuaTable& table, cJSON* array, bool keepEmpty) {
-  if (!array) return;
+bool FillJsonArray(const paLuaTable& table, cJSON* array, bool keepEmpty, paLuaErrorText* error) {
+  if (!array) return false;
   FillJsonContext context{array, keepEmpty, true};
-  CallProtected(table.GetState(), &FillJsonBody, &context, table.GetIndex(), 0);
+  return CallProtected(table.GetState(), &FillJsonBody, &context, table.GetIndex(), 0, error);
 }
 
-void FillJsonObject(const paLuaTable& table, cJSON* object, bool keepEmpty) {
-  if (!object) return;
+bool FillJsonObject(const paLuaTable& table, cJSON* object, bool keepEmpty, paLuaErrorText* error) {
+  if (!object) return false;
   FillJsonContext context{object, keepEmpty, false};
-  CallProtected(table.GetState(), &FillJsonBody, &context, table.GetIndex(), 0);
+  return CallProtected(table.GetState(), &FillJsonBody, &context, table.GetIndex(), 0, error);
 }
 
-void FillFromJson(const cJSON* item, lua_State* state, int32_t tableIndex) {
-  if (!item || !(cJSON_IsArray(item) || cJSON_IsObject(item))) return;
-  CallProtected(state, &FillFromCJsonBody, const_cast<cJSON*>(item), AbsoluteIndex(state, tableIndex), 0);
+bool FillFromJson(const cJSON* item, lua_State* state, int32_t tableIndex, paLuaErrorText* error) {
+  if (!item || !(cJSON_IsArray(item) || cJSON_IsObject(item))) return true;
+  if (NestsDeeperThan(item, kMaxDepth)) return false;
+  return CallProtected(state, &FillFromCJsonBody, const_cast<cJSON*>(item), AbsoluteIndex(state, tableIndex), 0, error);
 }
 
-void FillFromJson(const Json::Value& value, lua_State* state, int32_t tableIndex) {
-  if (!value.isArray() && !value.isObject()) return;
-  CallProtected(state, &FillFromJsonValueBody, const_cast<Json::Value*>(&value), AbsoluteIndex(state, tableIndex),
-                0);
+bool FillFromJson(const Json::Value& value, lua_State* state, int32_t tableIndex, paLuaErrorText* error) {
+  if (!value.isArray() && !value.isObject()) return true;
+  if (NestsDeeperThan(value, kMaxDepth)) return false;
+  return CallProtected(state, &FillFromJsonValueBody, const_cast<Json::Value*>(&value),
+                       AbsoluteIndex(state, tableIndex), 0, error);
 }
 
-bool FillFromJsonText(const char* text, size_t length, lua_State* state, int32_t tableIndex) {
-  if (!text) return false;
+bool FillFromJsonText(const char* text, size_t length, lua_State* state, int32_t tableIndex, paLuaErrorText* error) {
+  if (!text || !paJsonGrammar::IsStrictJson(text, length, kMaxDepth)) return false;
   tableIndex = AbsoluteIndex(state, tableIndex);
   Json::Value root;
-  {
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    // Answers may repeat a key (the last one wins) and may be a bare value.
-    builder.settings_["rejectDupKeys"] = false;
-    builder.settings_["strictRoot"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(text, text + length, &root, &errors)) return false;
-  }
+  if (!ReadCheckedText(text, length, root)) return false;
   // The value is freed by its destructor after the protected call: no Lua
   // error unwinds through it.
-  FillFromJson(root, state, tableIndex);
-  return true;
+  return FillFromJson(root, state, tableIndex, error);
 }
 
 }  // namespace paLuaTableJson

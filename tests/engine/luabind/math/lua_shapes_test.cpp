@@ -35,8 +35,6 @@ struct Vec2Element {
   static void Push(lua_State* state, const Type& element) { paLuaStack<paVec2>::Push(state, element); }
 };
 
-constinit paLuaClassRecord s_vec2VecRecord;
-
 class LuaShapesTest : public BindingTest {
  protected:
   void SetUp() override {
@@ -55,7 +53,7 @@ class LuaShapesTest : public BindingTest {
     paLua::RegisterDelaunayBlender(L);
     paLua::RegisterTetrahedralMesh(L);
     paLua::RegisterRegion(L);
-    paLuaVectorClass<paVector<paVec2>, Vec2Element>::Register(L, &s_vec2VecRecord, "CVec2Vec");
+    paLuaVectorClass<paVector<paVec2>, Vec2Element>::Register(L, paLua::GetVec2ArrayRecord(), "CVec2Vec");
     lua_pop(L, 1);
     ASSERT_TRUE(Runs("function v(p) return string.format('(%.3f %.3f)', p.x, p.y) end "
                      "function v3(p) return string.format('(%.3f %.3f %.3f)', p.x, p.y, p.z) end "
@@ -146,6 +144,24 @@ TEST_F(LuaShapesTest, Convex2D) {
   });
   // initialise reads only the vec2 array class.
   EXPECT_TRUE(Fails("CConvex2D():initialise({vec2(0, 0)})", "CVec2Vec"));
+}
+
+// What initialise finds under "CVec2Vec" must be the vec2 array class itself:
+// another class, a copy of the class table or any other value is a Lua error
+// before the argument is read as an array.
+TEST_F(LuaShapesTest, Convex2DInitialiseChecksThePointArrayClass) {
+  ASSERT_TRUE(Runs("realArrayClass = CVec2Vec; points = CVec2Vec(); points:add(vec2(0, 0)); points:add(vec2(2, 0)); points:add(vec2(0, 2)) "
+                   "copy = {} for k, x in pairs(CVec2Vec) do copy[k] = x end"));
+  const char* replacements[] = {"nil", "{}", "42", "CConvex2D", "vec2", "copy", "setmetatable({}, realArrayClass)"};
+  for (const char* replacement : replacements) {
+    const std::string chunk = std::string("CVec2Vec = ") + replacement +
+                              "; local ok, e = pcall(CConvex2D().initialise, CConvex2D(), points) "
+                              "CVec2Vec = realArrayClass; error(e)";
+    EXPECT_TRUE(Fails(chunk, "CVec2Vec is not the vec2 array class")) << replacement;
+  }
+  // A convex passed where the array belongs, with the class in place.
+  EXPECT_TRUE(Fails("CConvex2D():initialise(CConvex2D())", "CVec2Vec expected"));
+  EXPECT_EQ(Eval("local c = CConvex2D(); c:initialise(points); return #c.dbgPointList"), "3");
 }
 
 TEST_F(LuaShapesTest, DelaunayBlenderTriangulatesAndInterpolates) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/core/containers/dict.h"
 #include "engine/core/text/string.h"
@@ -120,6 +122,88 @@ TEST_F(LuaContainersTest, DictionaryArgumentErrors) {
   EXPECT_TRUE(Fails("CDict_paStringint():get({})", "string expected"));
   // The iterator accepts only its own iteration states.
   EXPECT_TRUE(Fails("local f = CDict_intint():iter(); f(CDict_intint(), 0)", "dictionary iteration"));
+}
+
+// Keys and elements of the 32-bit containers are read whole: a number outside
+// the 32-bit range (or with a fraction) is an argument error, never a wrap
+// onto another key (4294967295 onto the free-slot key -1, 2^32 + 5 onto 5).
+TEST_F(LuaContainersTest, IntegersOutsideThe32BitRangeAreArgumentErrors) {
+  const char* calls[] = {
+      "CVector_int():add(2147483648)",
+      "CVector_int():add(-2147483649)",
+      "local v = CVector_int(); v:add(1); v:set(1, 4294967296)",
+      "CVector_int():insertAt(2^40, 1)",
+      "CVector_int():add(1.5)",
+      "CVector_int():add(0/0)",
+      "CVector_int():add(math.huge)",
+      "CDict_intint():insert(4294967295, 1)",
+      "CDict_intint():insert(2^32 + 5, 1)",
+      "CDict_intint():insert(1, 2^31)",
+      "CDict_intint():get(4294967297)",
+      "CDict_intint():at(-2^63)",
+      "CDict_intpaString():insert(2^32 + 3, 'x')",
+      "CDict_paStringint():insert('a', -2^31 - 1)",
+  };
+  for (const char* call : calls) EXPECT_TRUE(Fails(call, "expected an integer from -2147483648 to 2147483647"));
+  // The ends of the range are kept exactly; refused calls change nothing.
+  ExpectTexts({
+      {"local v = CVector_int(); v:add(2147483647); v:add(-2147483648); pcall(v.add, v, 2^31) "
+       "return v:get(1) .. ',' .. v:get(2) .. ',' .. v.count",
+       "2147483647,-2147483648,2"},
+      {"local d = CDict_intint(); d:insert(-2147483648, 2147483647); pcall(d.insert, d, 2^32 + 5, 1) "
+       "return d:get(-2147483648) .. ',' .. d.count .. ',' .. tostring(d:get(5))",
+       "2147483647,1,nil"},
+  });
+}
+
+// "__gc" called by hand frees a script-owned container at once: from then on
+// every method, property and iteration step on it is a Lua error, including
+// the step of a loop that was running when it was freed. (The fixed vector is
+// not here: its elements live in the Lua object itself and have nothing to
+// free, so "__gc" leaves it whole.)
+TEST_F(LuaContainersTest, AContainerFreedByHandIsAnErrorToUseAfterwards) {
+  ASSERT_TRUE(Runs(R"(
+    function free(c) getmetatable(c).__gc(c) end
+    function filled(class, key, value)
+      local c = _G[class]()
+      for i = 1, 20 do
+        if c.insert then c:insert(key(i), value(i)) else c:add(value(i)) end
+      end
+      return c
+    end
+    number = function(i) return i end
+    text = function(i) return 'text' .. i end
+  )"));
+  struct Case {
+    const char* container;  // an expression making a filled container
+    const char* message;    // what the iteration step after the free says
+  };
+  const Case containers[] = {
+      {"filled('CVector_int', nil, number)", "CVector_int"},
+      {"filled('CVector_paString', nil, text)", "CVector_paString"},
+      {"filled('CDict_intint', number, number)", "CDict_intint freed during its iteration"},
+      {"filled('CDict_intpaString', number, text)", "CDict_intpaString freed during its iteration"},
+      {"filled('CDict_paStringint', text, number)", "CDict_paStringint freed during its iteration"},
+      {"filled('CDict_paStringpaString', text, text)", "CDict_paStringpaString freed during its iteration"},
+  };
+  for (const Case& c : containers) {
+    const std::string make = std::string("local c = ") + c.container + "; ";
+    // Freed inside the loop, which then goes on.
+    EXPECT_TRUE(Fails(make + "for k, x in c:iter() do free(c) end", c.message)) << c.container;
+    // An iteration taken before the free and stepped after it.
+    EXPECT_TRUE(Fails(make + "local f, s, i = c:iter(); free(c); f(s, i)", c.message)) << c.container;
+    // Every other use, and a second free, which does nothing.
+    const bool isDict = std::string(c.container).find("Dict") != std::string::npos;
+    const char* vectorUses[] = {"c:get(1)", "c:at(1)", "c:set(1, 1)", "c:add(1)", "c:insertAt(1, 1)",
+                                "c:clear()", "c:iter()", "return c.count", "return c.asTable"};
+    const char* dictUses[] = {"c:get(1)",  "c:at(1)",        "c:insert(1, 1)",   "c:clear()",
+                              "c:iter()",  "return c.count", "return c.asTable", "c:get('text1')"};
+    for (const char* use : isDict ? std::vector<const char*>(std::begin(dictUses), std::end(dictUses))
+                                  : std::vector<const char*>(std::begin(vectorUses), std::end(vectorUses))) {
+      const std::string name = std::string(c.container).substr(8, std::string(c.container).find('\'', 8) - 8);
+      EXPECT_TRUE(Fails(make + "free(c); free(c); " + use, name)) << c.container << " " << use;
+    }
+  }
 }
 
 TEST_F(LuaContainersTest, EngineContainersChangeInPlace) {

@@ -3,6 +3,7 @@
 
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cstdint>
 #include <cstring>
@@ -26,9 +27,12 @@ struct TestUserId {
 constinit paLuaClassRecord s_userIdRecord;
 constinit paLuaClassRecord s_opaqueRecord;
 
-// toJson(t, keepEmpty): the unformatted JSON text, or nil.
+// toJson(t, keepEmpty): the unformatted JSON text, or nil; a failed
+// conversion is raised in the calling script, as a binder does.
 int ToJsonText(lua_State* state) {
-  cJSON* json = paLuaTableJson::ToJson(paLuaTable(state, 1), lua_toboolean(state, 2) != 0);
+  paLuaErrorText error;
+  cJSON* json = paLuaTableJson::ToJson(paLuaTable(state, 1), lua_toboolean(state, 2) != 0, &error);
+  if (!error.IsEmpty()) return luaL_error(state, "%s", error.c_str());
   if (!json) {
     lua_pushnil(state);
     return 1;
@@ -197,13 +201,35 @@ TEST_F(LuaJsonTest, PairsMetamethodDrivesTheTraversal) {
   EXPECT_EQ(Eval("toJson({opaque, 1}, false)"), "[1]");
 }
 
-// A table that holds itself stops at the nesting limit instead of
-// recursing without end.
-TEST_F(LuaJsonTest, SelfReferenceStopsAtTheNestingLimit) {
-  ASSERT_TRUE(Runs("loop = {1}; loop[2] = loop"));
-  const std::string json = Eval("toJson(loop, false)");
-  EXPECT_EQ(json.substr(0, 6), "[1,[1,");
-  EXPECT_EQ(json.find('['), 0u);
+// A table on its own path is a cycle: the conversion stops with a Lua error,
+// raised in the script that asked for it. The same table in two places is
+// written twice; tables that repeat each other cannot expand past the budget.
+TEST_F(LuaJsonTest, CyclesAndRunawayRepeatsAreLuaErrors) {
+  ASSERT_TRUE(Runs(R"(
+    direct = {1}; direct[2] = direct
+    local a, b = {}, {}; a.b = b; b.list = {1, a}; indirect = a
+    viaPairs = setmetatable({}, {__pairs = function(t) return next, {x = t}, nil end})
+    shared = {1, 2}; siblings = {shared, {shared}, k = shared}
+    doubling = {1}; for i = 1, 40 do doubling = {doubling, doubling} end
+    deep = {}; for i = 1, 999 do deep = {deep} end
+    deeper = {deep}
+  )"));
+  ExpectErrors({
+      {"toJson(direct, true)", "a table holds itself"},
+      {"toJson(indirect, true)", "a table holds itself"},
+      {"toJson({p = viaPairs}, true)", "a table holds itself"},
+      {"toJson(doubling, true)", "shared tables repeat more than 65536 values"},
+      {"toJson(deeper, true)", "tables nested more than 1000 deep"},
+  });
+  // A script can catch it, and the state is usable after it.
+  EXPECT_EQ(Eval("select('#', pcall(toJson, direct, true)) .. toJson({1}, true)"), "2[1]");
+  // The tree under the root is written once per place it appears.
+  EXPECT_TRUE(Runs("local t = fromJson(toJson(siblings, false)) "
+                   "assert(t['1'][2] == 2 and t['2'][1][2] == 2 and t.k[1] == 1)"));
+  EXPECT_EQ(Eval("toJson({shared, shared}, false)"), "[[1,2],[1,2]]");
+  // The deepest nesting allowed goes out and reads back.
+  ASSERT_TRUE(Runs("local text = toJson(deep, true); local t = fromJson(text); local n = 1 "
+                   "while t[1] do t = t[1]; n = n + 1 end; assert(n == 1000, n)"));
 }
 
 // ---------------------------------------------------------------------------
@@ -260,15 +286,105 @@ TEST_F(LuaJsonTest, CJsonTreesKeepRawIntegersExact) {
   EXPECT_EQ(Eval("viaCJson({a = {1.5, 'x'}}).a[2]"), "x");
 }
 
+// What the JSON grammar forbids is refused, whatever the reader behind it
+// would take; nothing is half-read into the table.
 TEST_F(LuaJsonTest, InvalidJsonLeavesTheTableAlone) {
-  const char* texts[] = {"[1,", "{\"a\":1} x", "", "{'a':1}", "[1,]", "{\"a\" 1}", "[1] // note"};
-  for (const char* text : texts) {
-    lua_pushstring(L, text);
+  const std::string texts[] = {
+      // Structure, trailing bytes and comments.
+      "[1,", "{\"a\":1} x", "", " ", "{'a':1}", "[1,]", "{\"a\" 1}", "{\"a\":1,}", "[1]]", "{} {}", "[1] // note",
+      "/* c */ []", "\xEF\xBB\xBF[]", "[1 2]", "{1:2}", "[NaN]", "[Infinity]", "[-Infinity]", "[nul]",
+      // Numbers.
+      "-", "[-]", "+1", "[+1]", "01", "[-01]", "[00]", "[1.]", "[.5]", "[1e]", "[1e+]", "[0x10]", "[- 1]",
+      // Strings: raw control characters, bad escapes, broken surrogate pairs.
+      "[\"a\tb\"]", "[\"line\nbreak\"]", std::string("[\"\0\"]", 5), "[\"\x1f\"]", "[\"\\x41\"]", "[\"\\u12\"]",
+      "[\"\\uDC00\"]", "[\"\\uD800\"]", "[\"\\uD800\\u0041\"]", "[\"\\uD800\\uD800\"]", "[\"\\uD800x\"]",
+      "[\"abc]",
+      // Malformed UTF-8: overlong, encoded surrogate, above U+10FFFF, stray
+      // continuation, truncated sequence, impossible byte.
+      "[\"\xC0\xAF\"]", "[\"\xE0\x80\xAF\"]", "[\"\xED\xA0\x80\"]", "[\"\xF4\x90\x80\x80\"]", "[\"\x80\"]",
+      "[\"\xE2\x82\"]", "[\"\xFF\"]",
+  };
+  for (const std::string& text : texts) {
+    lua_pushlstring(L, text.data(), text.size());
     lua_setglobal(L, "json");
     EXPECT_TRUE(
         Runs("local t = {keep = true}; assert(fromJson(json, t) == nil); assert(t.keep and next(t, 'keep') == nil)"))
         << text;
   }
 }
+
+// The edges of the grammar that are JSON still read.
+TEST_F(LuaJsonTest, GrammarEdgesThatAreJsonRead) {
+  struct Case {
+    const char* json;
+    const char* check;
+  };
+  const Case cases[] = {
+      {"[-0, 0.5e-3, 1E+2, 10, -1.25]", "t[1] == 0 and t[2] == 0.0005 and t[3] == 100 and t[4] == 10 and t[5] == -1.25"},
+      {" \t\r\n[ ] \n", "next(t) == nil"},
+      {"[\"\\uD83D\\uDE00\\u00e9\\/\"]", "t[1] == '\\240\\159\\152\\128\\195\\169/'"},
+      {"[\"\xF0\x9F\x98\x80\xE2\x82\xAC\"]", "t[1] == '\\240\\159\\152\\128\\226\\130\\172'"},
+      {"{\"a\": 1, \"a\": 2}", "t.a == 2"},
+      {"{\"\\u0000k\": \"v\\u0000\"}", "t['\\0k'] == 'v\\0'"},
+  };
+  for (const Case& c : cases) {
+    lua_pushstring(L, c.json);
+    lua_setglobal(L, "json");
+    EXPECT_TRUE(Runs(std::string("local t = assert(fromJson(json)); assert(") + c.check + ")")) << c.json;
+  }
+}
+
+// Nesting up to the limit reads; one level more, or far more, is refused
+// with no exception leaving the reader.
+TEST_F(LuaJsonTest, NestingBeyondTheLimitIsRefused) {
+  const auto nested = [](int32_t levels, const char* inner) {
+    return std::string(static_cast<size_t>(levels), '[') + inner + std::string(static_cast<size_t>(levels), ']');
+  };
+  const int32_t limit = paLuaTableJson::kMaxDepth;
+  struct Case {
+    std::string json;
+    bool reads;
+  };
+  const Case cases[] = {
+      {nested(limit, "7"), true},
+      {nested(limit, ""), true},
+      {nested(limit + 1, "7"), false},
+      {nested(limit - 1, "{\"a\":[1]}"), false},
+      {nested(100000, "7"), false},
+      {std::string(100000, '['), false},
+  };
+  for (const Case& c : cases) {
+    lua_pushlstring(L, c.json.data(), c.json.size());
+    lua_setglobal(L, "json");
+    EXPECT_EQ(Eval("fromJson(json) ~= nil"), c.reads ? "true" : "false") << c.json.size();
+  }
+  ASSERT_TRUE(Runs(("local t = fromJson('" + nested(limit, "7") +
+                    "'); for i = 2, 1000 do t = t[1] end; assert(t[1] == 7)")
+                       .c_str()));
+
+  // Trees that native code built deeper than the limit are refused too, and
+  // leave the table alone.
+  Json::Value deepValue(Json::arrayValue);
+  Json::Value* innermost = &deepValue;
+  for (int32_t i = 0; i < limit; ++i) innermost = &innermost->append(Json::Value(Json::arrayValue));
+  cJSON* deepTree = cJSON_CreateArray();
+  cJSON* innermostTree = deepTree;
+  for (int32_t i = 0; i < limit; ++i) {
+    cJSON* child = cJSON_CreateArray();
+    cJSON_AddItemToArray(innermostTree, child);
+    innermostTree = child;
+  }
+  lua_newtable(L);
+  EXPECT_FALSE(paLuaTableJson::FillFromJson(deepValue, L, -1));
+  EXPECT_FALSE(paLuaTableJson::FillFromJson(deepTree, L, -1));
+  EXPECT_EQ(lua_objlen(L, -1), 0u);
+  // One level less is taken.
+  deepValue = Json::Value(deepValue[0]);
+  EXPECT_TRUE(paLuaTableJson::FillFromJson(deepValue, L, -1));
+  EXPECT_EQ(lua_objlen(L, -1), 1u);
+  lua_pop(L, 1);
+  cJSON_Delete(deepTree);
+}
+
 
 }  // namespace
