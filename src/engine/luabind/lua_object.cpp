@@ -16,6 +16,7 @@
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_table.h"
 #include "engine/luabind/lua_object_cast.h"
+#include "engine/luabind/lua_object_lifetime.h"
 #include "engine/luabind/lua_state.h"
 #include "engine/luabind/lua_vtable_map.h"
 
@@ -173,6 +174,23 @@ int paLua::PushObject(lua_State* state, paLuaClassRecord* record, void* object) 
   entry->payload = lua_touserdata(state, -1);
   entry->slot = slot;
   return 1;
+}
+
+bool paLua::PushLiveObject(lua_State* state, paLuaClassRecord* record, void* object) {
+  const int32_t liveTable = GetRegistryTables().liveObjects;
+  if (!object || liveTable < 0) return false;
+  if (record->m_vtable) {
+    const void* vtable = paLuaGetVtable(object);
+    if (vtable != record->m_vtable) record = paLuaVtableMap::Find(vtable);
+  }
+  LiveEntry* entry = s_liveObjects.Find(LiveKey{object, record});
+  if (!entry) return false;
+  lua_rawgeti(state, LUA_REGISTRYINDEX, liveTable);
+  lua_rawgeti(state, -1, entry->slot + 1);
+  lua_remove(state, -2);
+  if (lua_touserdata(state, -1) == entry->payload) return true;
+  lua_pop(state, 1);
+  return false;
 }
 
 void* paLua::NewOwnedObject(lua_State* state, paLuaClassRecord* record, int size, int metatableIndex) {

@@ -1,5 +1,6 @@
 #include "engine/luabind/lua_time_argument.h"
 
+#include <cmath>
 #include <cstring>
 #include <lua.hpp>
 
@@ -19,7 +20,10 @@ paLuaClassRecord* GetTimeClassRecord() { return s_timeRecord; }
 
 void ToTime(lua_State* state, int index, paTime& out) {
   if (lua_isnumber(state, index)) {
-    out = paTime::FromSecondsDouble(lua_tonumber(state, index));
+    // NaN and the infinities have no count of microseconds.
+    const lua_Number seconds = lua_tonumber(state, index);
+    if (!std::isfinite(seconds)) luaL_argerror(state, index, "time in seconds must be finite");
+    out = paTime::FromSecondsDouble(seconds);
     return;
   }
   if (!s_timeRecord) {

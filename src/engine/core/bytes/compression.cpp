@@ -30,24 +30,32 @@ bool Finish(bool ok, paDataBuffer& result, paDataBuffer& out) {
   return ok;
 }
 
+// Takes a block of n bytes the heap may not be able to serve; answers false
+// and notes it when it cannot.
+bool TryAllocate(paDataBuffer& buffer, uint32_t n, bool* outOfMemory) {
+  if (buffer.TryAllocate(n)) return true;
+  if (outOfMemory) *outOfMemory = true;
+  return false;
+}
+
 }  // namespace
 
 namespace CMinizHelper {
 
-bool Compress(const paDataBuffer& source, paDataBuffer& out) {
+bool Compress(const paDataBuffer& source, paDataBuffer& out, bool* outOfMemory) {
   paDataBuffer result;
   const uLong bound = compressBound(source.GetSize());
   if (bound > std::numeric_limits<uint32_t>::max()) return Finish(false, result, out);
-  result.Allocate(static_cast<uint32_t>(bound));
+  if (!TryAllocate(result, static_cast<uint32_t>(bound), outOfMemory)) return Finish(false, result, out);
   uLongf length = bound;
   const bool ok = compress2(result.GetData(), &length, SourceBytes(source), source.GetSize(), kLevel) == Z_OK;
   if (ok) result.Assign(result.GetData(), static_cast<uint32_t>(length));
   return Finish(ok, result, out);
 }
 
-bool Uncompress(const paDataBuffer& source, uint32_t size, paDataBuffer& out) {
+bool Uncompress(const paDataBuffer& source, uint32_t size, paDataBuffer& out, bool* outOfMemory) {
   paDataBuffer result;
-  result.Allocate(size);
+  if (!TryAllocate(result, size, outOfMemory)) return Finish(false, result, out);
   Bytef spare = 0;
   Bytef* target = size != 0 ? result.GetData() : &spare;
   uLongf length = size;
@@ -56,7 +64,7 @@ bool Uncompress(const paDataBuffer& source, uint32_t size, paDataBuffer& out) {
   return Finish(ok, result, out);
 }
 
-bool UncompressUnsized(const paDataBuffer& source, paDataBuffer& out) {
+bool UncompressUnsized(const paDataBuffer& source, paDataBuffer& out, bool* outOfMemory) {
   paDataBuffer result;
   z_stream stream;
   memset(&stream, 0, sizeof(stream));
@@ -66,7 +74,10 @@ bool UncompressUnsized(const paDataBuffer& source, paDataBuffer& out) {
   uint64_t capacity = static_cast<uint64_t>(source.GetSize()) * 4;
   if (capacity < 1024) capacity = 1024;
   if (capacity > kMaxBytes) capacity = kMaxBytes;
-  result.Allocate(static_cast<uint32_t>(capacity));
+  if (!TryAllocate(result, static_cast<uint32_t>(capacity), outOfMemory)) {
+    inflateEnd(&stream);
+    return Finish(false, result, out);
+  }
 
   stream.next_in = const_cast<Bytef*>(SourceBytes(source));
   stream.avail_in = source.GetSize();
@@ -85,7 +96,12 @@ bool UncompressUnsized(const paDataBuffer& source, paDataBuffer& out) {
     if ((status != Z_OK && status != Z_BUF_ERROR) || stream.avail_out != 0) break;
     if (result.GetSize() == kMaxBytes) break;
     const uint64_t grown = static_cast<uint64_t>(result.GetSize()) * 2;
-    result.Resize(static_cast<uint32_t>(grown > kMaxBytes ? kMaxBytes : grown));
+    // A stream that claims more than the heap holds (a decompression bomb)
+    // ends here as a failure.
+    paDataBuffer larger;
+    if (!TryAllocate(larger, static_cast<uint32_t>(grown > kMaxBytes ? kMaxBytes : grown), outOfMemory)) break;
+    memcpy(larger.GetData(), result.GetData(), produced);
+    result.MoveAssign(larger);
   }
   inflateEnd(&stream);
   if (ok) result.Assign(result.GetData(), produced);
@@ -101,23 +117,36 @@ void MinizHelper_job_(paScope*, paJob* job, paJobSlot* inputs, uint32_t inputCou
   auto* target = static_cast<paDataBuffer*>(outputs[0].pointer);
 
   bool ok;
+  bool outOfMemory = false;
   if (job->params[0] != 0) {
     const auto size = static_cast<int64_t>(job->params[1]);
     if (size < 0) {
-      ok = CMinizHelper::UncompressUnsized(*source, *target);
+      ok = CMinizHelper::UncompressUnsized(*source, *target, &outOfMemory);
     } else if (size > std::numeric_limits<uint32_t>::max()) {
       target->Clear();
       ok = false;
     } else {
-      ok = CMinizHelper::Uncompress(*source, static_cast<uint32_t>(size), *target);
+      ok = CMinizHelper::Uncompress(*source, static_cast<uint32_t>(size), *target, &outOfMemory);
     }
   } else {
-    ok = CMinizHelper::Compress(*source, *target);
+    ok = CMinizHelper::Compress(*source, *target, &outOfMemory);
   }
-  if (outputCount > 1 && outputs[1].pointer) *static_cast<int32_t*>(outputs[1].pointer) = ok ? 1 : 0;
+  if (outputCount > 1 && outputs[1].pointer && outputs[1].size >= sizeof(int32_t)) {
+    *static_cast<int32_t*>(outputs[1].pointer) = ok ? 1 : (outOfMemory ? CMinizCompressionTask::kOutOfMemory : 0);
+  }
 }
 
-constinit const paJobDescriptor g_paMinizHelperJobDescriptor{&MinizHelper_job_, "MinizHelper_job_"};
+namespace {
+
+// Input 0 and output 0 are buffers; output 1, when there, an int32 flag.
+constexpr paJobSlotRule kMinizInputs[] = {{paJobSlotKind::DataBuffer, sizeof(paDataBuffer), false}};
+constexpr paJobSlotRule kMinizOutputs[] = {{paJobSlotKind::DataBuffer, sizeof(paDataBuffer), false},
+                                           {paJobSlotKind::Bytes, sizeof(int32_t), true}};
+constexpr paJobLayout kMinizLayout{kMinizInputs, 1, kMinizOutputs, 2};
+
+}  // namespace
+
+constinit const paJobDescriptor g_paMinizHelperJobDescriptor{&MinizHelper_job_, "MinizHelper_job_", &kMinizLayout};
 [[maybe_unused]] static const paJobRegistration g_paMinizHelperJobRegistration{g_paMinizHelperJobDescriptor};
 
 CMinizCompressionTask::CMinizCompressionTask(paJobPool& pool, paDataBuffer& source, EMinizOperation operation,

@@ -19,27 +19,34 @@ enum class EMinizOperation : int32_t {
   DefaultValue = Compress,
 };
 
-// One-shot compression on the calling thread. Both answer false on failure
-// and leave `out` empty (no data, sizes 0, not owned); on success `out` owns
+// One-shot compression on the calling thread. Each answers false on failure
+// and leaves `out` empty (no data, sizes 0, not owned); on success `out` owns
 // a new block holding the result, with size and capacity the result length.
+//
+// The sizes of these blocks come from scripts and from the data itself (a
+// small stream may claim gigabytes), so they are try allocations: a block
+// the heap cannot serve is a failure, reported through `outOfMemory` when
+// given, never the out-of-memory stop.
 namespace CMinizHelper {
 
 // The block is sized by zlib's bound for the input, so even a tiny or
 // incompressible input always fits.
-bool Compress(const paDataBuffer& source, paDataBuffer& out);
+bool Compress(const paDataBuffer& source, paDataBuffer& out, bool* outOfMemory = nullptr);
 // Decompresses into a block of `size` bytes. A stream that needs more room
 // than `size`, or is not a valid zlib stream, fails; a stream that ends
 // early gives the shorter length.
-bool Uncompress(const paDataBuffer& source, uint32_t size, paDataBuffer& out);
+bool Uncompress(const paDataBuffer& source, uint32_t size, paDataBuffer& out, bool* outOfMemory = nullptr);
 // Decompresses a stream of unknown length, growing the block as needed.
-bool UncompressUnsized(const paDataBuffer& source, paDataBuffer& out);
+bool UncompressUnsized(const paDataBuffer& source, paDataBuffer& out, bool* outOfMemory = nullptr);
 
 }  // namespace CMinizHelper
 
 // The job that compresses or decompresses input 0's buffer into output 0's.
 // Params: 0 the operation, 1 the decompressed size (-1: none given). An
 // optional output 1 points at an int32 that receives 1 on success, 0 on
-// failure.
+// failure and 2 when the result did not fit in the heap. Its descriptor
+// states that layout, so a script binding the job by name is checked against
+// it.
 void MinizHelper_job_(paScope* scope, paJob* job, paJobSlot* inputs, uint32_t inputCount, paJobSlot* outputs,
                       uint32_t outputCount);
 extern const paJobDescriptor g_paMinizHelperJobDescriptor;
@@ -76,6 +83,10 @@ class CMinizCompressionTask {
   paDataBuffer CopyBuffer() const { return m_output; }
   // Whether the job ran and succeeded. Read only once the task is complete.
   bool Succeeded() const { return m_result == 1; }
+  // Whether the job failed because the heap could not serve its result.
+  bool RanOutOfMemory() const { return m_result == kOutOfMemory; }
+
+  static constexpr int32_t kOutOfMemory = 2;
 
   paJob* GetJob() const { return m_job; }
   const paDataBuffer& GetInput() const { return m_input; }

@@ -53,6 +53,22 @@ void paDataBuffer::FreeBlock() {
   if (m_owned && m_data) paHeap::Free(m_data);
 }
 
+bool paDataBuffer::TryAllocate(uint32_t n) {
+  Clear();
+  if (n == 0) {
+    m_owned = true;
+    return true;
+  }
+  auto* block = static_cast<uint8_t*>(paTryAllocAligned(n, 0));
+  if (!block) return false;
+  memset(block, 0, n);
+  m_data = block;
+  m_size = n;
+  m_capacity = n;
+  m_owned = true;
+  return true;
+}
+
 void paDataBuffer::Allocate(uint32_t n) {
   FreeBlock();
   m_data = AllocZeroed(n);

@@ -36,6 +36,9 @@ class paDataBuffer {
   // Frees the block when owned, then size = capacity = n, owned, with a
   // zero-filled block whenever n is not 0.
   void Allocate(uint32_t n);
+  // The same for a size a script or a file asks for: answers false, the
+  // buffer left empty and not owned, when the heap cannot serve the block.
+  bool TryAllocate(uint32_t n);
   // Frees this buffer's block when owned, takes the other's data, size,
   // capacity and owned flag, and leaves the other empty and not owned.
   void MoveAssign(paDataBuffer& other);

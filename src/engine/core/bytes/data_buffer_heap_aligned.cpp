@@ -14,12 +14,21 @@ void paDataBufferHeapAligned::Free() {
 }
 
 bool paDataBufferHeapAligned::Allocate(int32_t size, uint32_t alignment) {
+  return Take(size, alignment, &paAllocAligned);
+}
+
+bool paDataBufferHeapAligned::TryAllocate(int32_t size, uint32_t alignment) {
+  return Take(size, alignment, &paTryAllocAligned);
+}
+
+bool paDataBufferHeapAligned::Take(int32_t size, uint32_t alignment, void* (*allocate)(size_t, size_t)) {
   Free();
   if (!IsValidAlignment(alignment)) return false;
   m_alignment = alignment;
   if (size <= 0) return true;
   const uint32_t bytes = static_cast<uint32_t>(size);
-  m_data = static_cast<uint8_t*>(paAllocAligned(bytes, alignment));
+  m_data = static_cast<uint8_t*>(allocate(bytes, alignment));
+  if (!m_data) return false;
   memset(m_data, 0, bytes);
   m_size = bytes;
   m_capacity = bytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A zero-filled byte block from the Global heap at a chosen alignment, always
@@ -22,6 +23,9 @@ class paDataBufferHeapAligned {
   // size is not positive); size = capacity = size. An alignment that is not
   // valid answers false and leaves the buffer empty.
   bool Allocate(int32_t size, uint32_t alignment);
+  // The same for a size and alignment a script asks for: a block the heap
+  // cannot serve also answers false, the buffer left empty.
+  bool TryAllocate(int32_t size, uint32_t alignment);
   // Frees the block; then null data, size and capacity 0.
   void Free();
 
@@ -32,6 +36,8 @@ class paDataBufferHeapAligned {
   uint32_t GetAlignment() const { return m_alignment; }
 
  private:
+  bool Take(int32_t size, uint32_t alignment, void* (*allocate)(size_t, size_t));
+
   uint8_t* m_data = nullptr;
   uint32_t m_size = 0;
   uint32_t m_capacity = 0;

@@ -21,6 +21,12 @@ void paJob::BindDescriptor(const paJobDescriptor& descriptor) {
   paramCount = 0;
 }
 
+const paJobLayout* paJob::GetLayout() const {
+  if (!name) return nullptr;
+  const paJobDescriptor* descriptor = paJobRegistry::Find(name);
+  return descriptor && descriptor->entry == entry ? descriptor->layout : nullptr;
+}
+
 int32_t paJob::AddInput(const void* pointer, uint32_t size) {
   if (inputCount >= kMaxInputs) paFatalStop();
   inputs[inputCount] = {size, const_cast<void*>(pointer)};

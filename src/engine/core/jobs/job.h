@@ -42,6 +42,9 @@ struct paJob {
   // answers false.
   bool Bind(const char* name);
   void BindDescriptor(const paJobDescriptor& descriptor);
+  // The slot layout that the bound job's registered descriptor states; null
+  // for an unbound record or a job that states none.
+  const paJobLayout* GetLayout() const;
 
   // The appenders answer the new slot's index. Going past a record's slots,
   // or naming a slot outside them, stops the program.

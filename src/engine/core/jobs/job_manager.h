@@ -102,6 +102,11 @@ class paJobManager {
   // A job that does nothing, to wait on.
   paJob* PushNotifyJob(paJobQueue& queue, int32_t tag, const char* name);
 
+  // Entries the incoming ring can take now before a push would stop the
+  // program (exact while no other thread pushes). Pushes are handed on by
+  // the dispatcher, so a producer that never lets it run fills the ring.
+  int32_t GetIncomingRoom() const { return static_cast<int32_t>(m_incoming->GetFreeCount()); }
+
   // One pass of the dispatcher; returns at once when another thread is in it.
   void Dispatch();
 

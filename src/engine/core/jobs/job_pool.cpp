@@ -65,13 +65,26 @@ bool paJobPool::OwnsRecord(const paJob* job) const {
          offset < sizeof(paJob) * static_cast<size_t>(m_capacity) && offset % sizeof(paJob) == 0;
 }
 
-paJob* paJobPool::AllocJob(const char*) {
+paJob* paJobPool::AllocJob(const char* name) {
+  paJob* job = TryAllocJob(name);
+  if (!job) paFatalStop();
+  return job;
+}
+
+paJob* paJobPool::TryAllocJob(const char*) {
   m_inFlight.fetch_add(1, std::memory_order_seq_cst);
   uint16_t index = 0;
-  if (!m_freeRing->TryPop(index)) paFatalStop();
+  if (!m_freeRing->TryPop(index)) {
+    m_inFlight.fetch_sub(1, std::memory_order_seq_cst);
+    return nullptr;
+  }
   paJob* job = &m_records[index];
   InitRecord(job);
   return job;
+}
+
+int32_t paJobPool::GetFreeRecordCount() const {
+  return static_cast<int32_t>(m_freeRing->GetCapacity() - m_freeRing->GetFreeCount());
 }
 
 void paJobPool::Help(bool mainThread) {

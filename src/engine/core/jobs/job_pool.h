@@ -31,6 +31,11 @@ class paJobPool final : public paJobRecordSource {
   // A zeroed record with completion word 2. `name` labels the caller's
   // purpose and is not stored. An exhausted pool stops the program.
   paJob* AllocJob(const char* name) override;
+  // The same for callers that must not stop (scripts): null when every
+  // record is live, nothing changed.
+  paJob* TryAllocJob(const char* name);
+  // Records not handed out now (a snapshot while other threads allocate).
+  int32_t GetFreeRecordCount() const override;
   // Returns when the record is not queued or running. The main thread runs
   // queued jobs meanwhile; other threads yield.
   void WaitForJob(paJob* job);

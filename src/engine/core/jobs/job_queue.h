@@ -14,6 +14,8 @@ class paJobRecordSource {
   // A zeroed record with completion word 2; an exhausted source stops the
   // program.
   virtual paJob* AllocJob(const char* name) = 0;
+  // Records AllocJob can hand out now without stopping.
+  virtual int32_t GetFreeRecordCount() const = 0;
 
  protected:
   ~paJobRecordSource() = default;

@@ -16,11 +16,35 @@ struct paJobSlot;
 using paJobFunction = void (*)(paScope* scope, paJob* job, paJobSlot* inputs, uint32_t inputCount,
                                paJobSlot* outputs, uint32_t outputCount);
 
-// A job function and the name it is registered under. One static descriptor
-// per job function.
+// What a job function takes in one input or output slot, for the jobs whose
+// descriptors say so: raw bytes of at least `minimumSize`, or a paDataBuffer
+// object (the slot's pointer is the buffer itself).
+enum class paJobSlotKind : uint8_t { Bytes, DataBuffer };
+
+struct paJobSlotRule {
+  paJobSlotKind kind;
+  uint32_t minimumSize;
+  // A slot the job reads or writes only when it is there.
+  bool optional;
+};
+
+// The slots a job function takes, in order. Callers that build records from
+// data they do not control (scripts) check them against it; slots beyond the
+// listed ones are not looked at.
+struct paJobLayout {
+  const paJobSlotRule* inputs;
+  int32_t inputCount;
+  const paJobSlotRule* outputs;
+  int32_t outputCount;
+};
+
+// A job function and the name it is registered under, and its layout when
+// it states one (null: the function checks its slots itself). One static
+// descriptor per job function.
 struct paJobDescriptor {
   paJobFunction entry;
   const char* name;
+  const paJobLayout* layout = nullptr;
 };
 
 // The job list: every job descriptor of the program, appended by static

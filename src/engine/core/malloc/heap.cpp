@@ -187,7 +187,12 @@ paRangeHeader* paHeap::AllocMediumRange(uint64_t bytes) {
   return m_medium.Allocate(bytes);
 }
 
+// Set while paTryAllocAligned runs on this thread: a block that cannot be had
+// answers null.
+static thread_local bool t_tryAllocation = false;
+
 void* paHeap::OnOutOfMemory(size_t size) {
+  if (t_tryAllocation) return nullptr;
   paHeapManager& manager = paHeapManager::Get();
   paOutOfMemoryHandler* handler = manager.GetOutOfMemoryHandler();
   if (!handler) manager.StopOutOfMemory();
@@ -245,4 +250,13 @@ void* paAlloc(size_t size) { return paHeapManager::Get().GetGlobalHeap()->Alloc(
 
 void* paAllocAligned(size_t size, size_t alignment) {
   return paHeapManager::Get().GetGlobalHeap()->Alloc(size, alignment);
+}
+
+void* paTryAllocAligned(size_t size, size_t alignment) {
+  // An alignment that is not a power of two has no block at all.
+  if ((alignment & (alignment - 1)) != 0) return nullptr;
+  t_tryAllocation = true;
+  void* block = paHeapManager::Get().GetGlobalHeap()->Alloc(size, alignment);
+  t_tryAllocation = false;
+  return block;
 }

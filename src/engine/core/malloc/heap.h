@@ -86,3 +86,7 @@ class paHeap {
 // Blocks from the "Global" heap, which serves everything that names no heap.
 void* paAlloc(size_t size);
 void* paAllocAligned(size_t size, size_t alignment);
+// The same for sizes a script or a file asks for: null when the heap cannot
+// serve the block, without the out-of-memory handler or its stop. The
+// engine's own allocations keep the stop.
+void* paTryAllocAligned(size_t size, size_t alignment);

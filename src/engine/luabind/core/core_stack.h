@@ -7,6 +7,7 @@
 #include "engine/luabind/core/core_bindings.h"
 #include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/core/job_bindings.h"
+#include "engine/luabind/lua_object_lifetime.h"
 #include "engine/luabind/lua_stack.h"
 
 // How the core runtime's types cross the Lua stack: the records of the
@@ -151,10 +152,13 @@ void* DetachReference(lua_State* state);
 // The "dispose" of a class whose objects engine code hands over for scripts
 // to free: such an object is deleted, once; one that Lua owns is left to its
 // collection; disposing again does nothing.
+// A member of another object (PushMemberReference) is that object's to free:
+// disposing of it is a Lua error.
 template <paLuaBoundClass T>
 int DisposeFunction(lua_State* state) {
   const paLuaObjectHeader* header = ToObjectHeader(state, 1);
   if (header && !header->m_object) return 0;
+  CheckNotMemberReference(state, 1);
   T* object = paLuaStack<T*>::Get(state, 1);
   if (DetachReference(state)) delete object;
   return 0;

@@ -1,4 +1,3 @@
-#include <cstddef>
 #include <cstdint>
 #include <lua.hpp>
 
@@ -7,6 +6,7 @@
 #include "engine/core/runtime/task.h"
 #include "engine/luabind/core/core_stack.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_object_lifetime.h"
 
 namespace {
 
@@ -51,11 +51,19 @@ CTask* Write(CAsyncFileSystem& fileSystem, const char* path, paDataBuffer& data)
   return fileSystem.WriteAsync(path, data);
 }
 
+// The buffer reads as a "CDataBuffer" by reference that keeps the result
+// alive while it lives; it cannot be disposed of on its own.
+int GetResultBufferFunction(lua_State* state) {
+  paAsyncFileResult& result = paLuaStack<paAsyncFileResult&>::Get(state, 1);
+  return paLua::PushMemberReference(state, 1, paLua::GetDataBufferRecord(), &result.buffer);
+}
+
 // Assigning a buffer copies its bytes into the result's buffer.
-void SetResultBuffer(lua_State* state, int valueIndex, void* field) {
-  const paDataBuffer& source = paLuaStack<paDataBuffer&>::Get(state, valueIndex);
-  auto* buffer = static_cast<paDataBuffer*>(field);
-  if (&source != buffer) buffer->Assign(source.GetData(), source.GetSize());
+int SetResultBufferFunction(lua_State* state) {
+  paAsyncFileResult& result = paLuaStack<paAsyncFileResult&>::Get(state, 1);
+  const paDataBuffer& source = paLuaStack<paDataBuffer&>::Get(state, 2);
+  if (&source != &result.buffer) result.buffer.Assign(source.GetData(), source.GetSize());
+  return 0;
 }
 
 paLuaBinder s_fileSystemBinder(&paLua::RegisterAsyncFileSystem);
@@ -79,10 +87,8 @@ void RegisterAsyncFileSystem(lua_State* state) {
       .Method<&Write>("write")
       .End();
 
-  // The buffer reads as a "CDataBuffer" by reference.
   OwnedClass<paAsyncFileResult>(state, &s_resultRecord, "CAsyncFileResult")
-      .NativeProperty(static_cast<int32_t>(offsetof(paAsyncFileResult, buffer)), "buffer",
-                      &paLuaField<paDataBuffer>::Get, SetResultBuffer)
+      .Property("buffer", GetResultBufferFunction, SetResultBufferFunction)
       .End();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/jobs/job_pool.h"
 #include "engine/luabind/core/core_stack.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_object_lifetime.h"
 #include "engine/luabind/types/enum_binder.h"
 
 namespace {
@@ -57,24 +58,61 @@ paDataBuffer* PushNewBuffer(lua_State* state, const Source&... source) {
   return ::new (storage) paDataBuffer(source...);
 }
 
+constexpr const char* kNoMemoryText = "not enough memory for the %s result";
+
+// The task's job could not have its result: the heap could not serve it.
+CMinizCompressionTask& CheckTaskMemory(lua_State* state, CMinizCompressionTask& task) {
+  if (task.IsComplete() && task.RanOutOfMemory()) luaL_error(state, kNoMemoryText, "compression task's");
+  return task;
+}
+
+// The output by reference: it keeps the task alive while it lives, and is
+// the task's to free.
+int GetBufferFunction(lua_State* state) {
+  CMinizCompressionTask& task = CheckTaskMemory(state, paLuaStack<CMinizCompressionTask&>::Get(state, 1));
+  return paLua::PushMemberReference(state, 1, paLua::GetDataBufferRecord(), &task.GetBuffer());
+}
+
 // A copy of the output that Lua owns.
 int LuaGetBufferFunction(lua_State* state) {
-  PushNewBuffer(state, paLuaStack<CMinizCompressionTask&>::Get(state, 1).GetBuffer());
+  PushNewBuffer(state, CheckTaskMemory(state, paLuaStack<CMinizCompressionTask&>::Get(state, 1)).GetBuffer());
   return 1;
 }
 
+int WaitForTaskFunction(lua_State* state) {
+  CMinizCompressionTask& task = paLuaStack<CMinizCompressionTask&>::Get(state, 1);
+  task.WaitForTask();
+  CheckTaskMemory(state, task);
+  return 0;
+}
+
+// The task takes a job record when it is made: with every record live, that
+// is the script's error, raised before the object exists.
+int CheckTaskArguments(lua_State* state, paLuaClassRecord* record, int, int first) {
+  paJobPool& pool = paLuaStack<paJobPool&>::Get(state, first);
+  paLuaStack<paDataBuffer&>::Get(state, first + 1);
+  paLuaStack<EMinizOperation>::Get(state, first + 2);
+  paLuaStack<OptionalSize>::Get(state, first + 3);
+  if (pool.GetFreeRecordCount() < 1) luaL_error(state, "no free job record (%d live jobs)", paJobPool::kCapacity);
+  return record->m_size;
+}
+
 // CMinizHelper. The results are new buffers that Lua owns; a failure gives
-// an empty one.
+// an empty one, and a result the heap cannot hold is a Lua error.
 int CompressFunction(lua_State* state) {
   const paDataBuffer& source = paLuaStack<paDataBuffer&>::Get(state, 1);
-  CMinizHelper::Compress(source, *PushNewBuffer(state));
+  bool outOfMemory = false;
+  CMinizHelper::Compress(source, *PushNewBuffer(state), &outOfMemory);
+  if (outOfMemory) luaL_error(state, kNoMemoryText, "compression");
   return 1;
 }
 
 int UncompressFunction(lua_State* state) {
   const paDataBuffer& source = paLuaStack<paDataBuffer&>::Get(state, 1);
   const auto size = static_cast<uint32_t>(paLua::CheckIntegerIn(state, 2, 0, kMaxScriptSize));
-  CMinizHelper::Uncompress(source, size, *PushNewBuffer(state));
+  bool outOfMemory = false;
+  CMinizHelper::Uncompress(source, size, *PushNewBuffer(state), &outOfMemory);
+  if (outOfMemory) luaL_error(state, kNoMemoryText, "decompression");
   return 1;
 }
 
@@ -98,15 +136,18 @@ void RegisterCompressionTask(lua_State* state) {
   // (pool, source, operation [, size]): the task takes the source's bytes
   // over; every argument is checked before the object exists. Collecting the
   // task waits for a job still queued or running.
-  OwnedClass<CMinizCompressionTask>(state, &s_taskRecord, "CMinizCompressionTask")
-      .Constructor<paJobPool&, paDataBuffer&, EMinizOperation, OptionalSize>()
+  // A result the heap could not hold is a Lua error when the script waits
+  // for it or reads it.
+  auto task = OwnedClass<CMinizCompressionTask>(state, &s_taskRecord, "CMinizCompressionTask");
+  task.Constructor<paJobPool&, paDataBuffer&, EMinizOperation, OptionalSize>()
       .Method<&CMinizCompressionTask::Execute>("execute")
       .Method<&CMinizCompressionTask::IsComplete>("isComplete")
-      .Method<&CMinizCompressionTask::WaitForTask>("waitForTask")
+      .Method("waitForTask", WaitForTaskFunction)
       .Method<&CMinizCompressionTask::Dispose>("dispose")
-      .Method<&CMinizCompressionTask::GetBuffer>("getBuffer")  // by reference: valid while the task lives
-      .Method("luaGetBuffer", LuaGetBufferFunction)
-      .End();
+      .Method("getBuffer", GetBufferFunction)
+      .Method("luaGetBuffer", LuaGetBufferFunction);
+  s_taskRecord.m_ctorSize = &CheckTaskArguments;
+  task.End();
 }
 
 void RegisterMinizHelper(lua_State* state) {

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <lua.hpp>
+#include <new>
 #include <optional>
 
 #include "engine/core/bytes/data_buffer.h"
@@ -62,6 +63,26 @@ void StealBuffer(paDataBuffer& buffer, paDataBuffer& other) {
 
 void CopyBuffer(paDataBuffer& buffer, const paDataBuffer& other) { buffer.Assign(other.GetData(), other.GetSize()); }
 
+constexpr const char* kNoMemoryText = "not enough memory for a buffer of %u bytes";
+
+// Sizes and alignments come from the script, so the block is a try
+// allocation: the buffer is built empty first, and a block the heap cannot
+// serve is a Lua error that leaves an empty buffer to collect.
+void ConstructBuffer(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
+  const uint32_t size = static_cast<uint32_t>(paLuaStack<Size>::Get(state, first).m_value);
+  auto* buffer = ::new (storage) paDataBuffer();
+  if (!buffer->TryAllocate(size)) luaL_error(state, kNoMemoryText, size);
+}
+
+void ConstructAligned(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
+  const int32_t size = static_cast<int32_t>(paLuaStack<AnySize>::Get(state, first).m_value);
+  const uint32_t alignment = paLuaStack<Alignment>::Get(state, first + 1);
+  auto* buffer = ::new (storage) paDataBufferHeapAligned();
+  if (!buffer->TryAllocate(size, alignment)) {
+    luaL_error(state, "not enough memory for a buffer of %d bytes aligned to %u", size, alignment);
+  }
+}
+
 paLuaBinder s_dataBufferBinder(&paLua::RegisterDataBuffers);
 
 }  // namespace
@@ -76,7 +97,7 @@ paLuaClassRecord* GetDataBufferVramRecord() { return &s_vramRecord; }
 // never leaves a Lua object whose storage was not built.
 void RegisterDataBuffers(lua_State* state) {
   OwnedClass<paDataBuffer>(state, &s_bufferRecord, "CDataBuffer")
-      .Constructor<Size>()
+      .Construct(&ConstructBuffer, 1)
       .Property<&paDataBuffer::GetSize>("size")
       .Method("dispose", DisposeFunction<paDataBuffer>)
       .Metamethod<&ToText<paDataBuffer>>("__tostring")
@@ -86,7 +107,7 @@ void RegisterDataBuffers(lua_State* state) {
       .End();
 
   OwnedClass<paDataBufferHeapAligned>(state, &s_alignedRecord, "CDataBufferAligned")
-      .Constructor<AnySize, Alignment>()
+      .Construct(&ConstructAligned, 2)
       .Property<&paDataBufferHeapAligned::GetSize>("size")
       .Method("dispose", DisposeFunction<paDataBufferHeapAligned>)
       .Metamethod<&ToText<paDataBufferHeapAligned>>("__tostring")
@@ -98,6 +119,10 @@ void RegisterDataBuffers(lua_State* state) {
       .Method("dispose", DisposeFunction<paDataBufferAligned>)
       .Metamethod<&ToText<paDataBufferAligned>>("__tostring")
       .End();
+
+  // The arguments are read before the storage exists, as Constructor does.
+  s_bufferRecord.m_ctorSize = &detail::CheckConstructorArguments<paDataBuffer, Size>;
+  s_alignedRecord.m_ctorSize = &detail::CheckConstructorArguments<paDataBufferHeapAligned, AnySize, Alignment>;
 }
 
 }  // namespace paLua

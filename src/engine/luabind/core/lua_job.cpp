@@ -9,6 +9,7 @@
 #include "engine/core/jobs/job_registry.h"
 #include "engine/luabind/core/core_stack.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_object_lifetime.h"
 
 // Every count and index a script hands over is checked here with a Lua error:
 // the native job code answers a bad one by stopping the program. The checks
@@ -61,11 +62,6 @@ struct LiveJob {
 // pointer.
 struct Parameter {
   uint64_t m_value;
-};
-
-// A light userdata or a bound object, as the pointer it stands for.
-struct Pointer {
-  void* m_value;
 };
 
 using Name = std::optional<const char*>;
@@ -123,11 +119,6 @@ struct paLuaStack<Parameter> {
   }
 };
 
-template <>
-struct paLuaStack<Pointer> {
-  static Pointer Get(lua_State* state, int index) { return {paLua::ToPointer(state, index)}; }
-};
-
 namespace {
 
 void CheckRoom(lua_State* state, int32_t used, int32_t adding, int32_t capacity, const char* what) {
@@ -145,6 +136,20 @@ void CheckRoom(lua_State* state, const paJob& job, bool output, int32_t adding) 
 paJobManager& CheckManager(lua_State* state, paJobQueue& queue) {
   if (!queue.manager) luaL_error(state, "the job queue has been shut down");
   return *queue.manager;
+}
+
+// A push the queue's incoming ring has room for (the dispatcher empties it;
+// fences alone never wake it), and for the jobs the manager makes itself a
+// free record: otherwise the native push would stop the program.
+paJobManager& CheckQueueRoom(lua_State* state, paJobQueue& queue, bool needsRecord) {
+  paJobManager& manager = CheckManager(state, queue);
+  if (manager.GetIncomingRoom() < 1) {
+    luaL_error(state, "the job queue is full (%d entries not yet dispatched)", paJobManager::kRingCapacity);
+  }
+  if (needsRecord && queue.records->GetFreeRecordCount() < 1) {
+    luaL_error(state, "no free job record (%d jobs live)", paJobPool::kCapacity);
+  }
+  return manager;
 }
 
 // Running out of tags is a script's fault, so it is a Lua error rather than
@@ -167,6 +172,72 @@ struct ResolvedSlot {
   void* pointer;
   uint32_t size;
 };
+
+// A size given for an object that lives in its Lua value's own storage (an
+// object Lua owns, or a value) must lie within that storage. An engine
+// object's extent is not known here: its class says nothing of it.
+void CheckWithinObject(lua_State* state, int index, const ResolvedSlot& slot, int position) {
+  if (lua_type(state, index) != LUA_TUSERDATA) return;
+  const paLuaObjectHeader* header = paLua::ToObjectHeader(state, index);
+  if (!header || !header->m_object) return;
+  const char* payload = static_cast<const char*>(lua_touserdata(state, index));
+  const char* end = payload + lua_objlen(state, index);
+  const char* object = static_cast<const char*>(header->m_object);
+  if (object < payload || object >= end) return;
+  if (slot.size > static_cast<size_t>(end - object)) {
+    luaL_error(state, "size %u of argument %d is beyond its object (%d bytes)", slot.size, position,
+               static_cast<int>(end - object));
+  }
+}
+
+const char* SlotWord(bool output) { return output ? "output" : "input"; }
+const char* JobName(const paJob& job) { return job.name ? job.name : "?"; }
+
+// The rule the bound job's descriptor gives slot `slot`, or null.
+const paJobSlotRule* FindRule(const paJob& job, bool output, int32_t slot) {
+  const paJobLayout* layout = job.GetLayout();
+  if (!layout) return nullptr;
+  if (slot >= (output ? layout->outputCount : layout->inputCount)) return nullptr;
+  return &(output ? layout->outputs : layout->inputs)[slot];
+}
+
+// Where the descriptor asks for a data buffer, the value given must be a
+// "CDataBuffer" (a pointer from anywhere else would be read as one).
+void CheckSlotKind(lua_State* state, const paJob& job, bool output, int32_t slot, int valueIndex, void* pointer) {
+  const paJobSlotRule* rule = FindRule(job, output, slot);
+  if (!rule || rule->kind != paJobSlotKind::DataBuffer) return;
+  if (lua_type(state, valueIndex) != LUA_TUSERDATA ||
+      paLua::ToObject(state, paLua::GetDataBufferRecord(), valueIndex) != pointer || !pointer) {
+    luaL_error(state, "%s %d of job \"%s\" must be a CDataBuffer", SlotWord(output), slot, JobName(job));
+  }
+}
+
+// Before a push: every slot the descriptor lists is there (an optional one
+// may be left out), points somewhere and is as large as the job reads.
+void CheckSlotsMet(lua_State* state, const paJob& job, bool output, const paJobSlotRule* rules, int32_t ruleCount,
+                   const paJobSlot* slots, int32_t count) {
+  for (int32_t i = 0; i < ruleCount; ++i) {
+    if (i >= count || !slots[i].pointer) {
+      if (rules[i].optional) continue;
+      luaL_error(state, "job \"%s\" is missing %s %d", JobName(job), SlotWord(output), i);
+    }
+    if (slots[i].size < rules[i].minimumSize) {
+      luaL_error(state, "%s %d of job \"%s\" is %u bytes; the job reads %u", SlotWord(output), i, JobName(job),
+                 slots[i].size, rules[i].minimumSize);
+    }
+  }
+}
+
+void CheckLayoutMet(lua_State* state, const paJob& job) {
+  const paJobLayout* layout = job.GetLayout();
+  if (!layout) return;
+  CheckSlotsMet(state, job, false, layout->inputs, layout->inputCount, job.inputs, job.inputCount);
+  CheckSlotsMet(state, job, true, layout->outputs, layout->outputCount, job.outputs, job.outputCount);
+}
+
+void CheckLayoutMet(lua_State* state, paJobBatch& batch) {
+  for (int32_t i = 0; i < batch.count; ++i) CheckLayoutMet(state, *batch.GetJob(i));
+}
 
 // Pushes the value's field `name` when it is a function and answers true;
 // otherwise pushes nothing.
@@ -195,6 +266,7 @@ ResolvedSlot ResolveSlot(lua_State* state, int index, int position) {
   slot.pointer = paLua::ToPointer(state, index);
   if (lua_type(state, index + 1) == LUA_TNUMBER) {
     slot.size = CheckSize(state, index + 1);
+    CheckWithinObject(state, index, slot, position);
     return slot;
   }
   if (!PushMethod(state, index, "getFetchSize")) {
@@ -204,6 +276,7 @@ ResolvedSlot ResolveSlot(lua_State* state, int index, int position) {
   lua_call(state, 1, 1);
   slot.size = CheckSize(state, lua_gettop(state));
   lua_pop(state, 1);
+  CheckWithinObject(state, index, slot, position);
   return slot;
 }
 
@@ -216,7 +289,9 @@ template <bool Output>
 int AddSlotFunction(lua_State* state) {
   paJob* job = paLuaStack<LiveJob>::Get(state, 1);
   CheckRoom(state, *job, Output, 1);
-  lua_pushinteger(state, AddSlot(*job, Output, ResolveSlot(state, 2, 1)));
+  const ResolvedSlot slot = ResolveSlot(state, 2, 1);
+  CheckSlotKind(state, *job, Output, Output ? job->outputCount : job->inputCount, 2, slot.pointer);
+  lua_pushinteger(state, AddSlot(*job, Output, slot));
   return 1;
 }
 
@@ -249,6 +324,8 @@ int AddSlotsFunction(lua_State* state) {
   for (int32_t i = 0; i < count; ++i) {
     lua_rawgeti(state, 2, i + 1);
     slots[i] = ResolveSlot(state, lua_gettop(state), i + 1);
+    CheckSlotKind(state, *job, Output, (Output ? job->outputCount : job->inputCount) + i, lua_gettop(state),
+                  slots[i].pointer);
     lua_pop(state, 1);
   }
   for (int32_t i = 0; i < count; ++i) AddSlot(*job, Output, slots[i]);
@@ -258,21 +335,45 @@ int AddSlotsFunction(lua_State* state) {
 // ---------------------------------------------------------------------------
 // CJobManager
 
-paJob* CreateJob(paJobPool& pool, Name name) { return pool.AllocJob(name.value_or("")); }
+// With every record live this is the script's error, not the native stop.
+paJob* CreateJob(lua_State* state, paJobPool& pool, Name name) {
+  paJob* job = pool.TryAllocJob(name.value_or(""));
+  if (!job) luaL_error(state, "no free job record (%d jobs live)", paJobPool::kCapacity);
+  return job;
+}
 void WaitJob(paJobPool& pool, LiveJob job) { pool.WaitForJob(job); }
 void DeleteJob(lua_State* state, paJobPool& pool, LiveJob job) { pool.WaitAndFreeJob(CheckPoolJob(state, pool, job)); }
 paJobBatch* CreateJobList(paJobPool& pool, JobCount count) { return pool.AllocJobBatch(count, count); }
-void DeleteJobList(paJobPool& pool, paJobBatch& batch) { pool.WaitAndFreeBatch(&batch); }
+
+// The block goes: the list's Lua object and those of its records are marked
+// dead first, so that any later use of them (a second free included) is a
+// Lua error rather than a use of freed memory.
+void FreeJobList(lua_State* state, paJobPool& pool, paJobBatch& batch) {
+  for (int32_t i = 0; i < batch.count; ++i) paLua::MarkObjectDead(state, &s_jobRecord, batch.GetJob(i));
+  paLua::MarkObjectDead(state, &s_batchRecord, &batch);
+  pool.WaitAndFreeBatch(&batch);
+}
+void DeleteJobList(lua_State* state, paJobPool& pool, paJobBatch& batch) { FreeJobList(state, pool, batch); }
 
 // ---------------------------------------------------------------------------
 // CJobQueue
 
-void QueuePushJob(lua_State* state, paJobQueue& queue, LiveJob job, JobTag tag) {
-  CheckManager(state, queue).PushJob(queue, job, tag);
+void PushOne(lua_State* state, paJobQueue& queue, paJob* job, int32_t tag) {
+  paJobManager& manager = CheckQueueRoom(state, queue, false);
+  CheckLayoutMet(state, *job);
+  manager.PushJob(queue, job, tag);
 }
 
+void PushList(lua_State* state, paJobQueue& queue, paJobBatch& batch, int32_t tag) {
+  paJobManager& manager = CheckQueueRoom(state, queue, false);
+  CheckLayoutMet(state, batch);
+  manager.PushJobBatch(queue, &batch, tag);
+}
+
+void QueuePushJob(lua_State* state, paJobQueue& queue, LiveJob job, JobTag tag) { PushOne(state, queue, job, tag); }
+
 void QueuePushJobList(lua_State* state, paJobQueue& queue, paJobBatch& batch, JobTag tag) {
-  CheckManager(state, queue).PushJobBatch(queue, &batch, tag);
+  PushList(state, queue, batch, tag);
 }
 
 int32_t QueueAllocateTag(lua_State* state, paJobQueue& queue) {
@@ -281,28 +382,26 @@ int32_t QueueAllocateTag(lua_State* state, paJobQueue& queue) {
 }
 
 paJob* QueuePushReleaseTag(lua_State* state, paJobQueue& queue, ReleaseTag tag, Name name) {
-  return CheckManager(state, queue).PushTagRelease(queue, tag, name.value_or(""));
+  return CheckQueueRoom(state, queue, true).PushTagRelease(queue, tag, name.value_or(""));
 }
 
 paJob* QueuePushNotifyJob(lua_State* state, paJobQueue& queue, JobTag tag, Name name) {
-  return CheckManager(state, queue).PushNotifyJob(queue, tag, name.value_or(""));
+  return CheckQueueRoom(state, queue, true).PushNotifyJob(queue, tag, name.value_or(""));
 }
 
 // A fence on the tag's low five bits.
 void QueuePushSync(lua_State* state, paJobQueue& queue, double tag) {
   if (!(tag >= INT32_MIN && tag <= INT32_MAX)) luaL_argerror(state, 2, "job tag out of range");
   const uint32_t mask = uint32_t{1} << (static_cast<uint32_t>(static_cast<int32_t>(tag)) & 31u);
-  CheckManager(state, queue).PushReleaseTag(queue, mask);
+  CheckQueueRoom(state, queue, false).PushReleaseTag(queue, mask);
 }
 
 // ---------------------------------------------------------------------------
 // CJobList
 
-void ListDispose(paJobBatch& batch, paJobPool& pool) { pool.WaitAndFreeBatch(&batch); }
+void ListDispose(lua_State* state, paJobBatch& batch, paJobPool& pool) { FreeJobList(state, pool, batch); }
 
-void ListPush(lua_State* state, paJobBatch& batch, paJobQueue& queue, JobTag tag) {
-  CheckManager(state, queue).PushJobBatch(queue, &batch, tag);
-}
+void ListPush(lua_State* state, paJobBatch& batch, paJobQueue& queue, JobTag tag) { PushList(state, queue, batch, tag); }
 
 // The index's range is the list's own, and an empty list has none.
 int ListGetJobFunction(lua_State* state) {
@@ -317,17 +416,27 @@ int ListGetJobFunction(lua_State* state) {
 
 void JobDispose(lua_State* state, LiveJob job, paJobPool& pool) { pool.WaitAndFreeJob(CheckPoolJob(state, pool, job)); }
 
-void JobPush(lua_State* state, LiveJob job, paJobQueue& queue, JobTag tag) {
-  CheckManager(state, queue).PushJob(queue, job, tag);
-}
+void JobPush(lua_State* state, LiveJob job, paJobQueue& queue, JobTag tag) { PushOne(state, queue, job, tag); }
 
 // An unknown name is a script's typing error: raise it here rather than push
-// a record that silently runs nothing.
+// a record that silently runs nothing. A job whose descriptor states its
+// slots checks each as it is added, so it is bound before any is.
 void JobBind(lua_State* state, LiveJob job, const char* name) {
+  const paJobDescriptor* descriptor = paJobRegistry::Find(name);
+  if (descriptor && descriptor->layout && (job->inputCount != 0 || job->outputCount != 0)) {
+    luaL_error(state, "bind the job \"%s\" before adding its inputs and outputs", name);
+  }
   if (!job->Bind(name)) luaL_error(state, "no job is registered as \"%s\"", name);
 }
 
-void JobSetInput(LiveJob job, InputIndex index, Pointer pointer) { job->SetInput(index, pointer.m_value); }
+int JobSetInputFunction(lua_State* state) {
+  paJob* job = paLuaStack<LiveJob>::Get(state, 1);
+  const int32_t index = paLuaStack<InputIndex>::Get(state, 2);
+  void* pointer = paLua::ToPointer(state, 3);
+  CheckSlotKind(state, *job, false, index, 3, pointer);
+  job->SetInput(index, pointer);
+  return 0;
+}
 
 int32_t JobReserveInput(lua_State* state, LiveJob job, SlotSize size) {
   CheckRoom(state, *job.m_job, false, 1);
@@ -364,13 +473,16 @@ int32_t GroupAllocateTag(lua_State* state, CJobGroup& group, paJobQueue& queue) 
 
 paJob* GroupPushReleaseTag(lua_State* state, CJobGroup& group, paJobQueue& queue, Name name) {
   if (group.GetTag() < 1) luaL_error(state, "the job group has no tag");
-  CheckManager(state, queue);
+  CheckQueueRoom(state, queue, true);
   return group.PushReleaseTag(queue, name.value_or(""));
 }
 
 void GroupWait(lua_State* state, CJobGroup& group, paJobPool& pool) {
   if (group.GetReleaseJob() && !pool.OwnsRecord(group.GetReleaseJob())) {
     luaL_error(state, "the job group's job does not belong to this job manager");
+  }
+  if (group.GetReleaseJob() && group.GetReleaseJob()->GetCompletion() == paJob::kFree) {
+    luaL_error(state, "the job group's release job has already been deleted");
   }
   group.Wait(pool);
 }
@@ -423,7 +535,7 @@ void RegisterJobClasses(lua_State* state) {
       .Method("addOutput", AddSlotFunction<true>)
       .Method("addInputs", AddSlotsFunction<false>)
       .Method("addOutputs", AddSlotsFunction<true>)
-      .Method<&JobSetInput>("setInput")
+      .Method("setInput", JobSetInputFunction)
       .Method<&JobReserveInput>("reserveInput")
       .Method<&JobReserveOutput>("reserveOutput")
       .Method<&JobAddParam>("addParam")

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <lua.hpp>
 #include <optional>
 
@@ -28,10 +29,22 @@ struct Microseconds32 {
 };
 
 // A factor or divisor operand: a number as it is, a time as its seconds in
-// single precision.
+// single precision. NaN and the infinities are refused: no time comes of
+// them.
 struct Factor {
   float m_value;
 };
+
+// Seconds for a new time: a finite number.
+struct FiniteSeconds {
+  double m_value;
+};
+
+float CheckFactor(lua_State* state, int index, double value) {
+  const auto factor = static_cast<float>(value);
+  if (!std::isfinite(factor)) luaL_argerror(state, index, "factor must be a finite number");
+  return factor;
+}
 
 }  // namespace
 
@@ -47,8 +60,29 @@ struct paLuaStack<Microseconds32> {
 template <>
 struct paLuaStack<Factor> {
   static Factor Get(lua_State* state, int index) {
-    if (lua_type(state, index) == LUA_TNUMBER) return {static_cast<float>(lua_tonumber(state, index))};
-    return {static_cast<float>(paLuaStack<paTime>::Get(state, index).ToSeconds())};
+    if (lua_type(state, index) == LUA_TNUMBER) return {CheckFactor(state, index, lua_tonumber(state, index))};
+    return {CheckFactor(state, index, paLuaStack<paTime>::Get(state, index).ToSeconds())};
+  }
+};
+
+// A plain number factor (lerp, offsets), finite.
+struct NumberFactor {
+  float m_value;
+};
+
+template <>
+struct paLuaStack<NumberFactor> {
+  static NumberFactor Get(lua_State* state, int index) {
+    return {CheckFactor(state, index, luaL_checknumber(state, index))};
+  }
+};
+
+template <>
+struct paLuaStack<FiniteSeconds> {
+  static FiniteSeconds Get(lua_State* state, int index) {
+    const double seconds = luaL_checknumber(state, index);
+    if (!std::isfinite(seconds)) luaL_argerror(state, index, "time in seconds must be finite");
+    return {seconds};
   }
 };
 
@@ -59,13 +93,19 @@ double ToSeconds(paTime time) { return time.ToSeconds(); }
 // The low 32 bits, signed.
 int32_t ToMicroseconds(paTime time) { return static_cast<int32_t>(static_cast<uint64_t>(time.GetMicroseconds())); }
 
-paTime CalculateTimeOffset(paTime a, paTime b, paTime base, float factor, std::optional<paTime> limit) {
-  return limit ? paTime::CalculateOffset(a, b, base, factor, *limit) : paTime::CalculateOffset(a, b, base, factor);
+paTime CalculateTimeOffset(paTime a, paTime b, paTime base, NumberFactor factor, std::optional<paTime> limit) {
+  return limit ? paTime::CalculateOffset(a, b, base, factor.m_value, *limit)
+               : paTime::CalculateOffset(a, b, base, factor.m_value);
 }
+paTime Lerp(NumberFactor factor, paTime from, paTime to) { return paTime::Lerp(factor.m_value, from, to); }
 
 paTime Abs(paTime time) { return time.Abs(); }
 paTime Negate(paTime time) { return time.Negate(); }
-paTime Divide(paTime time, Factor divisor) { return time.DivideBy(divisor.m_value); }
+paTime FromSeconds(FiniteSeconds seconds) { return paTime::FromSecondsDouble(seconds.m_value); }
+paTime Divide(lua_State* state, paTime time, Factor divisor) {
+  if (divisor.m_value == 0.0f) luaL_argerror(state, 2, "division by zero");
+  return time.DivideBy(divisor.m_value);
+}
 bool Equal(paTime a, paTime b) { return a == b; }
 bool Less(paTime a, paTime b) { return a < b; }
 bool LessEqual(paTime a, paTime b) { return a <= b; }
@@ -76,7 +116,7 @@ paString ToText(paTime time) { return time.ToText(); }
 // reading.
 int MultiplyFunction(lua_State* state) {
   if (lua_type(state, 1) == LUA_TNUMBER) {
-    const auto factor = static_cast<float>(lua_tonumber(state, 1));
+    const float factor = CheckFactor(state, 1, lua_tonumber(state, 1));
     return paLua::PushTimeObject(state, paLuaStack<paTime>::Get(state, 2).MultiplyBy(factor));
   }
   const paTime time = paLuaStack<paTime>::Get(state, 1);
@@ -100,7 +140,7 @@ void RegisterTime(lua_State* state) {
   ValueClass<paTime>(state, &s_timeRecord, "Time")
       .Constructor<>()
       .Function<&paTime::CurrentTime>("CurrentTime")
-      .Function<&paTime::FromSecondsDouble>("FromSeconds")
+      .Function<&FromSeconds>("FromSeconds")
       .Function<&FromMicroseconds>("FromMicroseconds")
       .Function<&ToSeconds>("ToSeconds")
       .Function<&ToMicroseconds>("ToMicroseconds")
@@ -110,7 +150,7 @@ void RegisterTime(lua_State* state) {
       .Function<&paTime::LargeNegative>("LargeNegativeTime")
       .Function<&CalculateTimeOffset>("CalculateTimeOffset")
       .Function<&Abs>("abs")
-      .Function<&paTime::Lerp>("lerp")
+      .Function<&Lerp>("lerp")
       .Function<&paTime::Max>("max")
       .Function<&paTime::Min>("min")
       .Function<&paTime::Clamp>("clampValue")

@@ -126,4 +126,18 @@ TEST_F(LuaAsyncFileSystemTest, FileTaskDestroy) {
   EXPECT_NE(Run("task:update(Time.ZeroTime())"), "");
 }
 
+// The "buffer" reference keeps its result alive however long the script
+// keeps it, and is the result's to free: disposing of it is refused.
+TEST_F(LuaAsyncFileSystemTest, ResultBufferKeepsItsResultAlive) {
+  MakeBuffer("data", "abcd");
+  ASSERT_TRUE(Runs("local result = CAsyncFileResult() result.buffer = data "
+                   "watch = setmetatable({ result }, { __mode = 'v' }) "
+                   "buffer = result.buffer result = nil collectgarbage() collectgarbage()"));
+  EXPECT_EQ(Eval("return tostring(watch[1] ~= nil) .. buffer.size"), "true4");
+  EXPECT_TRUE(Fails("buffer:dispose()", "belongs to another object"));
+  EXPECT_EQ(Eval("return buffer.size .. tostring(buffer == watch[1].buffer)"), "4true");
+  ASSERT_TRUE(Runs("buffer = nil collectgarbage() collectgarbage()"));
+  EXPECT_EQ(Eval("return watch[1] == nil"), "true");
+}
+
 }  // namespace

@@ -111,4 +111,31 @@ TEST_F(LuaCompressionTest, TaskCollectionAndBadArguments) {
   EXPECT_EQ(m_pool->GetInFlightCount(), 0);
 }
 
+// "getBuffer" hands the task's own output: it keeps the task alive, and only
+// the task frees it.
+TEST_F(LuaCompressionTest, TaskBufferKeepsItsTaskAlive) {
+  MakeBuffer("src", Sample());
+  ASSERT_TRUE(Runs("local task = CMinizCompressionTask(jobs, src, EMinizOperation.Compress) "
+                   "task:execute() task:waitForTask() "
+                   "watch = setmetatable({ task }, { __mode = 'v' }) "
+                   "out = task:getBuffer() task = nil collectgarbage() collectgarbage()"));
+  EXPECT_EQ(Eval("return watch[1] ~= nil and out.size > 0"), "true");
+  EXPECT_TRUE(Fails("out:dispose()", "belongs to another object"));
+  ASSERT_TRUE(Runs("out = nil collectgarbage() collectgarbage()"));
+  EXPECT_EQ(Eval("return watch[1] == nil"), "true");
+}
+
+// Results the heap cannot hold are Lua errors, from the helper and from a
+// task alike; the state goes on.
+TEST_F(LuaCompressionTest, ResultsBeyondTheHeapAreLuaErrors) {
+  MakeBuffer("src", Sample());
+  ASSERT_TRUE(Runs("packed = CMinizHelper.mzCompress(src)"));
+  EXPECT_TRUE(Fails("CMinizHelper.mzUncompress(packed, 2147483647)", "not enough memory"));
+  EXPECT_TRUE(Fails("local t = CMinizCompressionTask(jobs, packed, 1, 2147483647) t:execute() t:waitForTask()",
+                    "not enough memory"));
+  EXPECT_EQ(Eval("return CMinizHelper.mzUncompress(CMinizHelper.mzCompress(src), 3000).size"), "3000");
+  ASSERT_TRUE(Runs("collectgarbage() collectgarbage()"));
+  EXPECT_EQ(m_pool->GetInFlightCount(), 0);
+}
+
 }  // namespace

@@ -85,4 +85,14 @@ TEST_F(DataBufferTest, BadArgumentsRaise) {
   });
 }
 
+// Sizes and alignments the heap cannot serve are Lua errors; the state and
+// the heap go on.
+TEST_F(DataBufferTest, SizesBeyondTheHeapAreLuaErrors) {
+  for (const char* chunk : {"CDataBuffer(2147483647)", "CDataBufferAligned(2147483647, 16)",
+                            "CDataBufferAligned(16, 2147483648)"}) {
+    EXPECT_TRUE(Fails(chunk, "not enough memory")) << chunk;
+  }
+  EXPECT_EQ(Eval("collectgarbage() return CDataBuffer(16).size"), "16");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/jobs/job.h"
+#include "engine/luabind/core/core_object_bindings.h"
 #include "engine/luabind/lua_object_cast.h"
 #include "job_bindings_fixture.h"
 
@@ -77,7 +78,7 @@ TEST_F(LuaJobTest, ScriptJobSeesItsSlotsAndParameters) {
   SetPointer("b", &m_cells[1]);
   SetPointer("c", &m_cells[2]);
   ASSERT_TRUE(Runs("group = CJobGroup() "
-                   "CJobGroup.getFetchSize = function() return 24 end "
+                   "CJobGroup.getFetchSize = function() return 16 end "
                    "local viaParams = { getJobInputParams = function() return c, 40 end } "
                    "local viaB = { getJobInputParams = function() return b, 8 end } "
                    "job = jobs:createJob('script') "
@@ -101,7 +102,7 @@ TEST_F(LuaJobTest, ScriptJobSeesItsSlotsAndParameters) {
   lua_pop(L, 1);
 
   ASSERT_EQ(m_log.inputCount, 6u);
-  const paJobSlot inputs[] = {{8, &m_cells[0]}, {24, group},       {40, &m_cells[2]},
+  const paJobSlot inputs[] = {{8, &m_cells[0]}, {16, group},       {40, &m_cells[2]},
                               {8, &m_cells[1]}, {40, &m_cells[2]}, {12, &m_cells[0]}};
   for (uint32_t i = 0; i < 6; ++i) {
     EXPECT_EQ(m_log.inputs[i].size, inputs[i].size) << i;
@@ -138,6 +139,8 @@ TEST_F(LuaJobTest, BadArgumentsAreLuaErrors) {
       // Elements of a table have no size argument after them.
       {"job:addInputs({ a })", "getFetchSize not implemented for argument 1"},
       {"job:addInput(a, -1)", "size"},
+      // A size beyond an object the Lua value holds itself.
+      {"CJobGroup.getFetchSize = function() return 24 end job:addInput(group)", "beyond its object"},
       {"job:addParam(a)", "param"},
       {"job:addParam('7')", "param"},
       {"job:addParam(2^63)", "param"},
@@ -263,6 +266,67 @@ TEST_F(LuaJobTest, NotifyJobAndPointerText) {
   EXPECT_EQ(Eval("return job:pointerAsString()"), text);
   ASSERT_TRUE(Runs("jobs:deleteJob(job)"));
   EXPECT_EQ(m_pool->GetInFlightCount(), 0);
+}
+
+// A freed list, and the records taken from it, are dead Lua objects: any
+// later use, a second free included, is a Lua error.
+TEST_F(LuaJobTest, FreedJobListIsDead) {
+  ASSERT_TRUE(Runs("list = jobs:createJobList(2, 'l') job = list:getJob(1) list:dispose(jobs) "
+                   "other = jobs:createJobList(1, 'o') jobs:deleteJobList(other)"));
+  for (const char* chunk : {"list:dispose(jobs)", "jobs:deleteJobList(list)", "list:push(queue, 0)",
+                            "list:getJob(0)", "queue:pushJobList(list, 0)", "jobs:deleteJobList(other)"}) {
+    EXPECT_TRUE(Fails(chunk, "CJobList")) << chunk;
+  }
+  EXPECT_TRUE(Fails("job:addParam(1)", "CJob"));
+  EXPECT_EQ(m_pool->GetInFlightCount(), 0);
+}
+
+// The compression job states its slots: a script binding it by name must give
+// data buffers where it reads them, and every slot it needs before a push.
+TEST_F(LuaJobTest, JobLayoutIsCheckedFromScripts) {
+  SetPointer("a", &m_cells[0]);
+  RunRegistrar(paLua::RegisterDataBuffers);
+  ASSERT_TRUE(Runs("job = jobs:createJob('miniz') job:bind('MinizHelper_job_')"));
+  struct Case {
+    const char* chunk;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"job:push(queue, 0)", "missing input 0"},
+      {"job:addInput(a, 24)", "must be a CDataBuffer"},
+      {"job:addInputs({ { getJobInputParams = function() return a, 24 end } })", "must be a CDataBuffer"},
+      {"local j = jobs:createJob('x') j:addInput(a, 8) j:bind('MinizHelper_job_')", "before adding"},
+      {"job:addInput(CDataBuffer(4), 24) job:push(queue, 0)", "missing output 0"},
+      {"job:setInput(0, a)", "must be a CDataBuffer"},
+      // A size beyond an object the Lua value holds itself.
+      {"job:addInput(CDataBuffer(1), 25)", "beyond its object"},
+      {"job:addOutput(CDataBuffer(0), 8) job:push(queue, 0)", "output 0 of job \"MinizHelper_job_\" is 8 bytes"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(Fails(c.chunk, c.message)) << c.chunk;
+  // Met: it runs, compressing into the output buffer.
+  ASSERT_TRUE(Runs("local job = jobs:createJob('ok') job:bind('MinizHelper_job_') "
+                   "job:addParam(0) job:addParam(-1) "
+                   "job:addInput(CDataBuffer(64), 24) out = CDataBuffer(0) job:addOutput(out, 24) "
+                   "job:push(queue, 0) jobs:waitJob(job) jobs:deleteJob(job)"));
+  EXPECT_EQ(Eval("return out.size > 0"), "true");
+}
+
+// Limits a script can reach are Lua errors, never the native stop: the
+// 8,193rd live job, a full incoming ring of fences, a group whose release job
+// was deleted.
+TEST_F(LuaJobTest, CapacityLimitsAreLuaErrors) {
+  ASSERT_TRUE(Runs("held = {} for i = 1, 8192 do held[i] = jobs:createJob('hold') end"));
+  EXPECT_TRUE(Fails("jobs:createJob('one more')", "no free job record"));
+  EXPECT_TRUE(Fails("queue:pushNotifyJob(0, 'n')", "no free job record"));
+  ASSERT_TRUE(Runs("for i = 1, 8192 do jobs:deleteJob(held[i]) end held = nil"));
+  EXPECT_EQ(m_pool->GetInFlightCount(), 0);
+
+  EXPECT_TRUE(Fails("group = CJobGroup() group:allocateTag(queue) release = group:pushReleaseTag(queue, 'r') "
+                    "jobs:deleteJob(release) group:wait(jobs)",
+                    "release job has already been deleted"));
+
+  // Fences never wake the dispatcher, so nothing empties the ring meanwhile.
+  EXPECT_TRUE(Fails("for i = 1, 100000 do queue:pushSync(9) end", "the job queue is full"));
 }
 
 }  // namespace

@@ -156,4 +156,17 @@ TEST_F(LuaTimeTest, TimerMeasuresFromItsCreation) {
   EXPECT_TRUE(Runs("for i = 1, 1000 do CTimer() end collectgarbage()"));
 }
 
+// No time comes of NaN or the infinities, nor of a division by zero.
+TEST_F(LuaTimeTest, NonFiniteSecondsAndZeroDivisorsAreRefused) {
+  for (const char* chunk : {"Time.FromSeconds(0/0)", "Time.FromSeconds(1/0)", "Time.FromSeconds(-1/0)",
+                            "return Time.FromSeconds(1) + 0/0", "return Time.max(1/0, 1)",
+                            "return Time.FromSeconds(1) * (1/0)", "return (0/0) * Time.FromSeconds(1)",
+                            "return Time.lerp(0/0, 1, 2)", "return Time.CalculateTimeOffset(5, 3, 10, 1/0)"}) {
+    EXPECT_TRUE(Fails(chunk, "finite")) << chunk;
+  }
+  for (const char* chunk : {"return Time.FromSeconds(1) / 0", "return Time.FromSeconds(1) / Time.ZeroTime()"}) {
+    EXPECT_TRUE(Fails(chunk, "division by zero")) << chunk;
+  }
+}
+
 }  // namespace
