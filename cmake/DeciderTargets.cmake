@@ -34,6 +34,13 @@ function(decider_link_whole target)
   endforeach()
 endfunction()
 
+# The headers every test program precompiles: the test framework and the
+# heavy standard headers most test files include. Only stable headers belong
+# here: a change to one rebuilds every test file.
+set(DECIDER_TEST_PRECOMPILED_HEADERS
+  <gtest/gtest.h>
+  <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <map> <memory> <string> <thread> <vector>)
+
 # decider_test(NAME DIRECTORY [LIBS lib...])
 # One GoogleTest program per test folder; each test runs as its own CTest case.
 function(decider_test name)
@@ -50,5 +57,15 @@ function(decider_test name)
   target_link_libraries(${name} PRIVATE decider_flags GTest::gtest GTest::gtest_main ${ARG_SYSTEM_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   decider_link_whole(${name} ${ARG_LIBS})
+  # Each test program parses GoogleTest and the common standard headers once,
+  # not once per test file: most of a cold build's time went there.
+  target_precompile_headers(${name} PRIVATE ${DECIDER_TEST_PRECOMPILED_HEADERS})
+  # GCC 12 loses the system-header mark of libstdc++ code read from a
+  # precompiled header, and its false bounds warnings on inlined std::string
+  # code (known false positives at -O2) then surface in test files; they do
+  # not without the precompiled header. Bounds in tests are checked at run
+  # time by the sanitizer build.
+  target_compile_options(${name} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

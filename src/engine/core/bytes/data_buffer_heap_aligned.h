@@ -19,7 +19,7 @@ class paDataBufferHeapAligned {
   // Replaces the block with a zero-filled one of `size` bytes (none when
   // size is not positive); size = capacity = size. An alignment that is not
   // valid answers false and leaves the buffer empty.
-  bool Allocate(int32_t size, uint32_t alignment);
+  [[nodiscard]] bool Allocate(int32_t size, uint32_t alignment);
   // Frees the block; then null data, size and capacity 0.
   void Free();
 

@@ -257,7 +257,9 @@ void CAsyncFileSystem::PerformRead(paAsyncFileRequest* request) {
       code = EErrorCode::SAVE_FILE_CORRUPT;
     }
   }
-  file->Close();
+  // A close fails only for a file that is not open; this one was opened
+  // above and only read, so the read's result stands either way.
+  static_cast<void>(file->Close());
   Finish(request, code);
 }
 

@@ -44,10 +44,10 @@ class CFile {
   // one, succeeds without asking the owner; otherwise the owner decides, and
   // the position is known afterwards only when it can be worked out (not
   // from the end, not after a failure).
-  bool Seek(uint8_t origin, int64_t offset);
+  [[nodiscard]] bool Seek(uint8_t origin, int64_t offset);
   // The owner's close, which frees this file on success; true without an
   // owner.
-  bool Close();
+  [[nodiscard]] bool Close();
 
  private:
   CFileSystem* m_owner = nullptr;
@@ -78,22 +78,22 @@ class CFileSystem {
   // Opens `path` under the root (a path whose second character is ':' stands
   // alone). Opens for reading are written to the open log first. Null on
   // failure.
-  virtual CFile* Open(const char* path, bool create, uint8_t mode);
+  [[nodiscard]] virtual CFile* Open(const char* path, bool create, uint8_t mode);
   // The path joined under the root.
-  virtual bool Exists(const char* path);
+  [[nodiscard]] virtual bool Exists(const char* path);
   // The path under the root, as Open takes it.
-  virtual bool Delete(const char* path);
+  [[nodiscard]] virtual bool Delete(const char* path);
   // Bytes the caller may still write; -1 when unknown.
   virtual int64_t GetFreeSpace() = 0;
   virtual CFileSystem* GetFileSystem() { return this; }
   // Closes the file and frees it; on failure the file stays allocated.
-  virtual bool Close(CFile* file) = 0;
+  [[nodiscard]] virtual bool Close(CFile* file) = 0;
   // Bytes moved; 0 on failure.
   virtual int32_t Read(CFile* file, void* buffer, int32_t bytes) = 0;
   virtual int32_t Write(CFile* file, const void* buffer, int32_t bytes) = 0;
   // From the start, the current position or the end (kSeekBegin and on);
   // another origin fails.
-  virtual bool Seek(CFile* file, uint8_t origin, int64_t offset) = 0;
+  [[nodiscard]] virtual bool Seek(CFile* file, uint8_t origin, int64_t offset) = 0;
   // -1 on failure.
   virtual int64_t Tell(CFile* file) = 0;
   virtual bool IsAtEnd(CFile* file);
@@ -101,8 +101,8 @@ class CFileSystem {
   virtual int64_t Size(CFile* file) = 0;
   // The pattern (not put under the root) is normalised; on success the first
   // entry is filled and the listing handle returned, else the handle is null.
-  virtual bool FindFirst(const char* pattern, paFileFindData* entry, void** handle) = 0;
-  virtual bool FindNext(paFileFindData* entry, void* handle) = 0;
+  [[nodiscard]] virtual bool FindFirst(const char* pattern, paFileFindData* entry, void** handle) = 0;
+  [[nodiscard]] virtual bool FindNext(paFileFindData* entry, void* handle) = 0;
   virtual void FindClose(void* handle) = 0;
   // -1, 0 or 1.
   virtual int32_t CompareFileTimes(int64_t a, int64_t b) = 0;
@@ -113,7 +113,7 @@ class CFileSystem {
   virtual void SetRoot(const char* path);
   virtual paString GetRoot() const { return m_root; }
   // The root followed directly by the path.
-  virtual bool CreateFolder(const char* path) = 0;
+  [[nodiscard]] virtual bool CreateFolder(const char* path) = 0;
   // Null turns logging off. The log file must outlive its use here.
   virtual void SetOpenLog(CFile* log) { m_openLog = log; }
   // Last-write time in seconds since 1970-01-01 UTC; 0 on failure.
@@ -122,9 +122,9 @@ class CFileSystem {
   virtual void GetFileTimeByName(int64_t* time, const char* path);
   // The primitives behind Open, Delete, Exists and GetFileTimeByName, given
   // the full normalised path.
-  virtual CFile* NativeOpen(const char* fullPath, bool create, uint8_t mode) = 0;
-  virtual bool NativeDelete(const char* fullPath) = 0;
-  virtual bool NativeExists(const char* fullPath) = 0;
+  [[nodiscard]] virtual CFile* NativeOpen(const char* fullPath, bool create, uint8_t mode) = 0;
+  [[nodiscard]] virtual bool NativeDelete(const char* fullPath) = 0;
+  [[nodiscard]] virtual bool NativeExists(const char* fullPath) = 0;
   virtual void NativeFileTimeByName(int64_t* time, const char* fullPath) = 0;
   virtual void NormalisePath(paFixedStringBase& path) = 0;
 
@@ -132,9 +132,9 @@ class CFileSystem {
   // and a rename that puts a finished file in the place of another in one
   // step. Rename takes both paths under the root, as Open does; without
   // `replace` it refuses an existing target.
-  virtual bool Flush(CFile* file) = 0;
-  virtual bool Rename(const char* from, const char* to, bool replace);
-  virtual bool NativeRename(const char* fullFrom, const char* fullTo, bool replace) = 0;
+  [[nodiscard]] virtual bool Flush(CFile* file) = 0;
+  [[nodiscard]] virtual bool Rename(const char* from, const char* to, bool replace);
+  [[nodiscard]] virtual bool NativeRename(const char* fullFrom, const char* fullTo, bool replace) = 0;
 
  protected:
   // Root prefixing: false when the full path did not fit and was cut.

@@ -53,7 +53,7 @@ struct paJob {
   // name into the record, with no parameters. A name that is not registered
   // leaves the record unbound (a pushed unbound record runs nothing) and
   // answers false.
-  bool Bind(const char* name);
+  [[nodiscard]] bool Bind(const char* name);
   void BindDescriptor(const paJobDescriptor& descriptor);
 
   // The appenders answer the new slot's index. Going past a record's slots,

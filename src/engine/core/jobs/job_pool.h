@@ -30,7 +30,7 @@ class paJobPool {
 
   // A zeroed record with completion word 2. `name` labels the caller's
   // purpose and is not stored. An exhausted pool stops the program.
-  paJob* AllocJob(const char* name);
+  [[nodiscard]] paJob* AllocJob(const char* name);
   // Returns when the record is not queued or running. The main thread runs
   // queued jobs meanwhile; other threads yield.
   void WaitForJob(paJob* job);
@@ -44,7 +44,7 @@ class paJobPool {
   // A batch of `count` records (0 to the ring capacity), each as AllocJob
   // makes it; `inFlight` is added to the in-flight count until the batch is
   // freed.
-  paJobBatch* AllocJobBatch(int32_t count, int32_t inFlight);
+  [[nodiscard]] paJobBatch* AllocJobBatch(int32_t count, int32_t inFlight);
   // Waits for every record that was pushed on its own, then frees the block.
   // A pushed batch's owner first waits for the job pushed behind its fence.
   void WaitAndFreeBatch(paJobBatch* batch);

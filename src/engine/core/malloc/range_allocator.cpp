@@ -1,5 +1,7 @@
 #include "engine/core/malloc/range_allocator.h"
 
+#include "engine/core/assert.h"
+
 paRangeHeader* paRangeAllocator::AddArea(void* start, uint64_t bytes) {
   auto* range = static_cast<paFreeRange*>(start);
   const uint64_t freeBytes = bytes - kRangeHeaderSize;
@@ -29,6 +31,9 @@ paRangeHeader* paRangeAllocator::Allocate(uint64_t bytes) {
 }
 
 void paRangeAllocator::Split(paFreeRange* range, uint64_t bytes) {
+  // The tree handed out a range of at least `bytes`; a smaller one would make
+  // the remainder's size wrap around.
+  PA_ASSERT(range->size >= bytes);
   const uint64_t rest = range->size - bytes;
   if (rest < m_minRemainder) {
     range->Next()->link &= ~kPreviousFreeBit;
@@ -47,6 +52,8 @@ void paRangeAllocator::Split(paFreeRange* range, uint64_t bytes) {
 }
 
 paRangeHeader* paRangeAllocator::Free(paRangeHeader* range) {
+  // A range already free is in the tree; merging it again would corrupt both.
+  PA_ASSERT(!range->IsFree());
   range->magic = 0;
   range->sentinel = 0;
   range->third = 0;

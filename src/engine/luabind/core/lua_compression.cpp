@@ -106,7 +106,8 @@ int CompressFunction(lua_State* state) {
   const paDataBuffer* source = CheckBuffer(state, 1);
   paDataBuffer* result = ::new (paLua::NewOwnedObject(state, paLua::GetDataBufferRecord(), sizeof(paDataBuffer), 0))
       paDataBuffer();
-  CMinizHelper::Compress(*source, *result);
+  // A failure leaves the result empty, which is the script's answer.
+  static_cast<void>(CMinizHelper::Compress(*source, *result));
   return 1;
 }
 
@@ -115,7 +116,8 @@ int UncompressFunction(lua_State* state) {
   const auto size = static_cast<uint32_t>(CheckIntegerIn(state, 2, 0, kMaxScriptSize));
   paDataBuffer* result = ::new (paLua::NewOwnedObject(state, paLua::GetDataBufferRecord(), sizeof(paDataBuffer), 0))
       paDataBuffer();
-  CMinizHelper::Uncompress(*source, size, *result);
+  // A failure leaves the result empty, which is the script's answer.
+  static_cast<void>(CMinizHelper::Uncompress(*source, size, *result));
   return 1;
 }
 

@@ -73,8 +73,9 @@ int AlignedSize(lua_State* state, paLuaClassRecord*, int, int first) {
 
 void AlignedConstruct(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
   auto* buffer = ::new (storage) paDataBufferHeapAligned();
-  buffer->Allocate(static_cast<int32_t>(lua_tonumber(state, first)),
-                   static_cast<uint32_t>(lua_tonumber(state, first + 1)));
+  // AlignedSize has refused an alignment the heap does not accept.
+  static_cast<void>(buffer->Allocate(static_cast<int32_t>(lua_tonumber(state, first)),
+                   static_cast<uint32_t>(lua_tonumber(state, first + 1))));
 }
 
 void AlignedDestroy(paLuaClassRecord*, void* object) {
@@ -89,7 +90,8 @@ int VramSize(lua_State* state, paLuaClassRecord*, int, int first) {
 
 void VramConstruct(lua_State* state, paLuaClassRecord*, void* storage, int, int first) {
   auto* buffer = ::new (storage) paDataBufferAligned();
-  buffer->Resize(static_cast<uint32_t>(lua_tonumber(state, first)), 0);
+  // Alignment 0 (the default) is always accepted.
+  static_cast<void>(buffer->Resize(static_cast<uint32_t>(lua_tonumber(state, first)), 0));
 }
 
 void VramDestroy(paLuaClassRecord*, void* object) { std::destroy_at(static_cast<paDataBufferAligned*>(object)); }
