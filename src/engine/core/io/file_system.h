@@ -1,5 +1,21 @@
 #pragma once
 
+// The file systems: CFileSystem does the path handling and the composite
+// operations over a root folder; paLocalFileSystem (local_file_system.h) is
+// the local disk; CAsyncFileSystem (async_file_system.h) runs reads, writes
+// and deletes on a worker thread as tasks. Typical use:
+//
+//   paLocalFileSystem files;
+//   files.SetRoot(saveFolder);
+//   if (CFile* file = files.Open("profile.sav", true, kFileModeWrite)) {
+//     const bool written = file->Write(bytes, size) == size && files.Flush(file);
+//     if (!file->Close() || !written) ...   // report the failure
+//   }
+//   if (files.Exists("profile.sav")) ...
+//   // A safe replacement: write a temporary file, then put it in place.
+//   if (!files.Rename("profile.tmp", "profile.sav", true)) ...
+
+
 #include <cstdint>
 
 #include "engine/core/text/fixed_string.h"
