@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fatal_error.h"
 #include "engine/core/jobs/job.h"
 #include "engine/core/jobs/job_manager.h"
 #include "engine/core/jobs/job_pool.h"
@@ -74,6 +75,11 @@ int32_t WorkerCount() {
   return static_cast<int32_t>(std::clamp<long>(processors - 1, 1, paJobManager::kMaxWorkers));
 }
 
+// A job that is not registered would run nothing and time an empty loop.
+void BindOrStop(paJob* job, const char* name) {
+  if (!job->Bind(name)) paFatalStop();
+}
+
 void SetOps(benchmark::State& state, size_t opsPerIteration) {
   state.counters["per_op"] =
       benchmark::Counter(static_cast<double>(opsPerIteration),
@@ -90,7 +96,7 @@ void EngineEmptyRoundTrip(benchmark::State& state) {
   paJobManager& manager = *g_pool->GetManager();
   for (auto _ : state) {
     paJob* job = g_pool->AllocJob("empty");
-    job->Bind("paBenchEmpty_job_");
+    BindOrStop(job, "paBenchEmpty_job_");
     manager.PushJob(queue, job, 0);
     g_pool->WaitAndFreeJob(job);
   }
@@ -106,7 +112,7 @@ void EngineFrame(benchmark::State& state) {
     paJobBatch* batch = g_pool->AllocJobBatch(kFrameJobs, kFrameJobs);
     for (int32_t i = 0; i < kFrameJobs; ++i) {
       paJob* job = batch->GetJob(i);
-      job->Bind("paBenchWork_job_");
+      BindOrStop(job, "paBenchWork_job_");
       job->AddParam(g_workSteps);
       job->AddOutput(&results[i], sizeof(uint64_t));
     }

@@ -95,22 +95,22 @@ FileHandle CreateFile(const char16_t* path, uint32_t access, uint32_t share, uin
 bool CloseFile(FileHandle file);
 // Reads up to `bytes` bytes, fewer only at the end of the file. Needs read
 // access.
-bool ReadFile(FileHandle file, void* buffer, uint32_t bytes, uint32_t* bytesRead);
+[[nodiscard]] bool ReadFile(FileHandle file, void* buffer, uint32_t bytes, uint32_t* bytesRead);
 // Writes the bytes; a full disk writes what fits and fails with
 // kErrorDiskFull. Needs write access.
-bool WriteFile(FileHandle file, const void* buffer, uint32_t bytes, uint32_t* bytesWritten);
+[[nodiscard]] bool WriteFile(FileHandle file, const void* buffer, uint32_t bytes, uint32_t* bytesWritten);
 // Writes the file's data through to the disk. Needs write access.
-bool FlushFileBuffers(FileHandle file);
+[[nodiscard]] bool FlushFileBuffers(FileHandle file);
 // Moves the position from the origin (kFileBegin, kFileCurrent, kFileEnd); a
 // position before the start fails with kErrorNegativeSeek. `newPosition` may
 // be null.
-bool SetFilePointer(FileHandle file, int64_t distance, uint32_t origin, int64_t* newPosition);
-bool GetFileSize(FileHandle file, int64_t* size);
+[[nodiscard]] bool SetFilePointer(FileHandle file, int64_t distance, uint32_t origin, int64_t* newPosition);
+[[nodiscard]] bool GetFileSize(FileHandle file, int64_t* size);
 // The last-write time of an open file.
-bool GetFileLastWriteTime(FileHandle file, uint64_t* fileTime);
+[[nodiscard]] bool GetFileLastWriteTime(FileHandle file, uint64_t* fileTime);
 
 // Deletes a file (not a folder).
-bool DeleteFile(const char16_t* path);
+[[nodiscard]] bool DeleteFile(const char16_t* path);
 // The attributes of a file or folder; kInvalidFileAttributes when it cannot be
 // read. Takes UTF-8.
 uint32_t GetFileAttributes(const char* path);
@@ -120,11 +120,11 @@ struct FileAttributeData {
   uint64_t lastWriteTime = 0;
   uint64_t size = 0;
 };
-bool GetFileAttributesEx(const char16_t* path, FileAttributeData* data);
+[[nodiscard]] bool GetFileAttributesEx(const char16_t* path, FileAttributeData* data);
 
 // Creates one folder; its parent must exist (kErrorPathNotFound) and the
 // folder must not (kErrorAlreadyExists).
-bool CreateDirectory(const char16_t* path);
+[[nodiscard]] bool CreateDirectory(const char16_t* path);
 
 // One listing entry. Listings are taken whole when they begin, in name order
 // (letters compared without case), "." and ".." first where the folder has
@@ -142,21 +142,21 @@ struct FindData {
 // matches).
 FindHandle FindFirstFile(const char16_t* pattern, FindData* data);
 // The next entry; false with kErrorNoMoreFiles at the end.
-bool FindNextFile(FindHandle find, FindData* data);
+[[nodiscard]] bool FindNextFile(FindHandle find, FindData* data);
 // Ends the listing; false for null.
 bool FindClose(FindHandle find);
 
 // Bytes the caller may still write on the file system holding `folder` (null:
 // the current folder).
-bool GetDiskFreeSpace(const char16_t* folder, uint64_t* freeBytesAvailable);
+[[nodiscard]] bool GetDiskFreeSpace(const char16_t* folder, uint64_t* freeBytesAvailable);
 
 // Renames a file or folder; fails (kErrorAlreadyExists) when the target
 // exists.
-bool MoveFile(const char16_t* from, const char16_t* to);
+[[nodiscard]] bool MoveFile(const char16_t* from, const char16_t* to);
 // Renames a file over its target in one step, so that the target holds either
 // its old or its new content whatever happens, and writes the change through
 // to the disk.
-bool MoveFileReplace(const char16_t* from, const char16_t* to);
+[[nodiscard]] bool MoveFileReplace(const char16_t* from, const char16_t* to);
 
 // -1, 0 or 1 as a is earlier than, equal to or later than b.
 int32_t CompareFileTime(uint64_t a, uint64_t b);

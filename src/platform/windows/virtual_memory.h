@@ -14,10 +14,10 @@ inline constexpr size_t kAllocationGranularity = 64 * 1024;
 // Maps `size` bytes read-write at exactly `address`. Returns false when the
 // system refuses that address (something is already mapped there, or the range
 // is invalid); an existing mapping is never replaced.
-bool ReserveAndCommitAt(uintptr_t address, size_t size);
+[[nodiscard]] bool ReserveAndCommitAt(uintptr_t address, size_t size);
 
 // Maps `size` bytes read-write wherever the system chooses; null on failure.
-void* ReserveAndCommitAnywhere(size_t size);
+[[nodiscard]] void* ReserveAndCommitAnywhere(size_t size);
 
 // Gives a mapping made by either call above back to the system.
 void Release(void* address, size_t size);

@@ -33,7 +33,7 @@ TEST(GameEngineDeathTest, RunningOutOfMemoryStopsTheProgram) {
       {
         paGameEngine engine;
         engine.Initialise();
-        paAlloc(size_t{1} << 50);
+        static_cast<void>(paAlloc(size_t{1} << 50));
       },
       ::testing::KilledBySignal(SIGABRT), "");
 }

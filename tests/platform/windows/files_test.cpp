@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/io/file_test_support.h"
+#include "support/test_folder.h"
 
 namespace {
 

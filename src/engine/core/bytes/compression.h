@@ -31,13 +31,13 @@ namespace CMinizHelper {
 
 // The block is sized by zlib's bound for the input, so even a tiny or
 // incompressible input always fits.
-bool Compress(const paDataBuffer& source, paDataBuffer& out, bool* outOfMemory = nullptr);
+[[nodiscard]] bool Compress(const paDataBuffer& source, paDataBuffer& out, bool* outOfMemory = nullptr);
 // Decompresses into a block of `size` bytes. A stream that needs more room
 // than `size`, or is not a valid zlib stream, fails; a stream that ends
 // early gives the shorter length.
-bool Uncompress(const paDataBuffer& source, uint32_t size, paDataBuffer& out, bool* outOfMemory = nullptr);
+[[nodiscard]] bool Uncompress(const paDataBuffer& source, uint32_t size, paDataBuffer& out, bool* outOfMemory = nullptr);
 // Decompresses a stream of unknown length, growing the block as needed.
-bool UncompressUnsized(const paDataBuffer& source, paDataBuffer& out, bool* outOfMemory = nullptr);
+[[nodiscard]] bool UncompressUnsized(const paDataBuffer& source, paDataBuffer& out, bool* outOfMemory = nullptr);
 
 }  // namespace CMinizHelper
 

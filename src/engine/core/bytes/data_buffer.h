@@ -6,7 +6,7 @@
 #include "engine/core/text/string.h"
 
 // A block of n bytes from the Global heap, or null when n is 0.
-void* paAllocBytes(size_t n);
+[[nodiscard]] void* paAllocBytes(size_t n);
 
 // The engine's owned-or-borrowed byte block: save blobs and the contents of
 // files pass through it. It remembers whether it owns its block, so a buffer

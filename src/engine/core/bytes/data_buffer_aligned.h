@@ -32,7 +32,7 @@ class paDataBufferAligned {
   // 0) holding the first min(size, n) old bytes (the rest is not cleared);
   // the old block is freed when owned; size = capacity = n, owned. An
   // alignment that is not valid answers false and changes nothing.
-  bool Resize(uint32_t n, uint32_t alignment);
+  [[nodiscard]] bool Resize(uint32_t n, uint32_t alignment);
 
   uint8_t* GetData() { return m_data; }
   const uint8_t* GetData() const { return m_data; }

@@ -22,10 +22,10 @@ class paDataBufferHeapAligned {
   // Replaces the block with a zero-filled one of `size` bytes (none when
   // size is not positive); size = capacity = size. An alignment that is not
   // valid answers false and leaves the buffer empty.
-  bool Allocate(int32_t size, uint32_t alignment);
+  [[nodiscard]] bool Allocate(int32_t size, uint32_t alignment);
   // The same for a size and alignment a script asks for: a block the heap
   // cannot serve also answers false, the buffer left empty.
-  bool TryAllocate(int32_t size, uint32_t alignment);
+  [[nodiscard]] bool TryAllocate(int32_t size, uint32_t alignment);
   // Frees the block; then null data, size and capacity 0.
   void Free();
 

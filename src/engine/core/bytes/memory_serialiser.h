@@ -23,6 +23,7 @@ class paMemorySerialiser {
   // Moves n bytes between `bytes` and the buffer at the position in the
   // stream's direction. When they do not all fit, moves those that do,
   // clears ok and answers false. n = 0 answers ok without touching anything.
+  // Callers may ignore the answer: the ok flag keeps the first failure.
   bool SerialiseBytes(void* bytes, uint64_t n);
 
   // Writes or reads one plain value, as SerialiseBytes does with its bytes.
@@ -41,7 +42,7 @@ class paMemorySerialiser {
   uint64_t ReadU64();
 
   // Moves the position; false and unchanged when beyond the capacity.
-  bool Seek(uint64_t position);
+  [[nodiscard]] bool Seek(uint64_t position);
   // Marks the stream failed, as a transfer that does not fit does.
   void MarkFailed() { m_ok = false; }
 

@@ -11,7 +11,8 @@ namespace {
 constexpr uint64_t kLengthBytes = 4;
 
 void RaisePosition(paMemorySerialiser& stream, uint64_t position) {
-  if (stream.GetPosition() < position) stream.Seek(position);
+  // A position past the capacity fails the stream, as an overlong write does.
+  if (stream.GetPosition() < position && !stream.Seek(position)) stream.MarkFailed();
 }
 
 }  // namespace

@@ -257,7 +257,9 @@ void CAsyncFileSystem::PerformRead(paAsyncFileRequest* request) {
       code = EErrorCode::SAVE_FILE_CORRUPT;
     }
   }
-  file->Close();
+  // A close fails only for a file that is not open; this one was opened
+  // above and only read, so the read's result stands either way.
+  static_cast<void>(file->Close());
   Finish(request, code);
 }
 
@@ -291,7 +293,9 @@ void CAsyncFileSystem::PerformWrite(paAsyncFileRequest* request) {
       if (code == EErrorCode::SUCCESS && !m_fileSystem->Rename(temporary, request->path, true)) {
         code = EErrorCode::SAVE_NO_FILE;
       }
-      if (code != EErrorCode::SUCCESS) m_fileSystem->Delete(temporary);
+      // The failure's code stands; a temporary that cannot be deleted is
+      // only left behind, and the next write of this file truncates it.
+      if (code != EErrorCode::SUCCESS) static_cast<void>(m_fileSystem->Delete(temporary));
     }
   }
   request->writeData.Clear();

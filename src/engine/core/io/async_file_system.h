@@ -93,14 +93,14 @@ class CAsyncFileSystem {
   // Reads the whole file into `target` (which may be null to test a read).
   // The target changes only in the task's Update: it takes the bytes on
   // success, is emptied on a short read and is left alone otherwise.
-  CTask* ReadAsync(const char* path, paDataBuffer* target);
-  CTask* ReadAsync(const paString& path, paDataBuffer* target) { return ReadAsync(path.GetText(), target); }
-  CTask* DeleteAsync(const char* path);
-  CTask* DeleteAsync(const paString& path) { return DeleteAsync(path.GetText()); }
+  [[nodiscard]] CTask* ReadAsync(const char* path, paDataBuffer* target);
+  [[nodiscard]] CTask* ReadAsync(const paString& path, paDataBuffer* target) { return ReadAsync(path.GetText(), target); }
+  [[nodiscard]] CTask* DeleteAsync(const char* path);
+  [[nodiscard]] CTask* DeleteAsync(const paString& path) { return DeleteAsync(path.GetText()); }
   // Takes over the data, leaving the caller's buffer empty; bytes the buffer
   // only borrows are copied first. A refused request leaves the buffer alone.
-  CTask* WriteAsync(const char* path, paDataBuffer& data);
-  CTask* WriteAsync(const paString& path, paDataBuffer& data) { return WriteAsync(path.GetText(), data); }
+  [[nodiscard]] CTask* WriteAsync(const char* path, paDataBuffer& data);
+  [[nodiscard]] CTask* WriteAsync(const paString& path, paDataBuffer& data) { return WriteAsync(path.GetText(), data); }
 
   // Frees every request that is both done and released, from the last live
   // request to the first, moving the last entry into each freed place.

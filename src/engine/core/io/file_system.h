@@ -1,5 +1,21 @@
 #pragma once
 
+// The file systems: CFileSystem does the path handling and the composite
+// operations over a root folder; paLocalFileSystem (local_file_system.h) is
+// the local disk; CAsyncFileSystem (async_file_system.h) runs reads, writes
+// and deletes on a worker thread as tasks. Typical use:
+//
+//   paLocalFileSystem files;
+//   files.SetRoot(saveFolder);
+//   if (CFile* file = files.Open("profile.sav", true, kFileModeWrite)) {
+//     const bool written = file->Write(bytes, size) == size && files.Flush(file);
+//     if (!file->Close() || !written) ...   // report the failure
+//   }
+//   if (files.Exists("profile.sav")) ...
+//   // A safe replacement: write a temporary file, then put it in place.
+//   if (!files.Rename("profile.tmp", "profile.sav", true)) ...
+
+
 #include <cstdint>
 
 #include "engine/core/text/fixed_string.h"
@@ -44,10 +60,10 @@ class CFile {
   // one, succeeds without asking the owner; otherwise the owner decides, and
   // the position is known afterwards only when it can be worked out (not
   // from the end, not after a failure).
-  bool Seek(uint8_t origin, int64_t offset);
+  [[nodiscard]] bool Seek(uint8_t origin, int64_t offset);
   // The owner's close, which frees this file on success; true without an
   // owner.
-  bool Close();
+  [[nodiscard]] bool Close();
 
  private:
   CFileSystem* m_owner = nullptr;
@@ -81,22 +97,22 @@ class CFileSystem {
   // Opens `path` under the root (a path whose second character is ':' stands
   // alone, and only while no root is set). Opens for reading are written to
   // the open log first. Null on failure.
-  virtual CFile* Open(const char* path, bool create, uint8_t mode);
+  [[nodiscard]] virtual CFile* Open(const char* path, bool create, uint8_t mode);
   // The path joined under the root.
-  virtual bool Exists(const char* path);
+  [[nodiscard]] virtual bool Exists(const char* path);
   // The path under the root, as Open takes it.
-  virtual bool Delete(const char* path);
+  [[nodiscard]] virtual bool Delete(const char* path);
   // Bytes the caller may still write; -1 when unknown.
   virtual int64_t GetFreeSpace() = 0;
   virtual CFileSystem* GetFileSystem() { return this; }
   // Closes the file and frees it; on failure the file stays allocated.
-  virtual bool Close(CFile* file) = 0;
+  [[nodiscard]] virtual bool Close(CFile* file) = 0;
   // Bytes moved; 0 on failure.
   virtual int32_t Read(CFile* file, void* buffer, int32_t bytes) = 0;
   virtual int32_t Write(CFile* file, const void* buffer, int32_t bytes) = 0;
   // From the start, the current position or the end (kSeekBegin and on);
   // another origin fails.
-  virtual bool Seek(CFile* file, uint8_t origin, int64_t offset) = 0;
+  [[nodiscard]] virtual bool Seek(CFile* file, uint8_t origin, int64_t offset) = 0;
   // -1 on failure.
   virtual int64_t Tell(CFile* file) = 0;
   virtual bool IsAtEnd(CFile* file);
@@ -104,8 +120,8 @@ class CFileSystem {
   virtual int64_t Size(CFile* file) = 0;
   // The pattern (not put under the root) is normalised; on success the first
   // entry is filled and the listing handle returned, else the handle is null.
-  virtual bool FindFirst(const char* pattern, paFileFindData* entry, void** handle) = 0;
-  virtual bool FindNext(paFileFindData* entry, void* handle) = 0;
+  [[nodiscard]] virtual bool FindFirst(const char* pattern, paFileFindData* entry, void** handle) = 0;
+  [[nodiscard]] virtual bool FindNext(paFileFindData* entry, void* handle) = 0;
   virtual void FindClose(void* handle) = 0;
   // -1, 0 or 1.
   virtual int32_t CompareFileTimes(int64_t a, int64_t b) = 0;
@@ -116,7 +132,7 @@ class CFileSystem {
   virtual void SetRoot(const char* path);
   virtual paString GetRoot() const { return m_root; }
   // The root followed directly by the path.
-  virtual bool CreateFolder(const char* path) = 0;
+  [[nodiscard]] virtual bool CreateFolder(const char* path) = 0;
   // Null turns logging off. The log file must outlive its use here.
   virtual void SetOpenLog(CFile* log) { m_openLog = log; }
   // Last-write time in seconds since 1970-01-01 UTC; 0 on failure.
@@ -125,9 +141,9 @@ class CFileSystem {
   virtual void GetFileTimeByName(int64_t* time, const char* path);
   // The primitives behind Open, Delete, Exists and GetFileTimeByName, given
   // the full normalised path.
-  virtual CFile* NativeOpen(const char* fullPath, bool create, uint8_t mode) = 0;
-  virtual bool NativeDelete(const char* fullPath) = 0;
-  virtual bool NativeExists(const char* fullPath) = 0;
+  [[nodiscard]] virtual CFile* NativeOpen(const char* fullPath, bool create, uint8_t mode) = 0;
+  [[nodiscard]] virtual bool NativeDelete(const char* fullPath) = 0;
+  [[nodiscard]] virtual bool NativeExists(const char* fullPath) = 0;
   virtual void NativeFileTimeByName(int64_t* time, const char* fullPath) = 0;
   virtual void NormalisePath(paFixedStringBase& path) = 0;
 
@@ -135,9 +151,9 @@ class CFileSystem {
   // and a rename that puts a finished file in the place of another in one
   // step. Rename takes both paths under the root, as Open does; without
   // `replace` it refuses an existing target.
-  virtual bool Flush(CFile* file) = 0;
-  virtual bool Rename(const char* from, const char* to, bool replace);
-  virtual bool NativeRename(const char* fullFrom, const char* fullTo, bool replace) = 0;
+  [[nodiscard]] virtual bool Flush(CFile* file) = 0;
+  [[nodiscard]] virtual bool Rename(const char* from, const char* to, bool replace);
+  [[nodiscard]] virtual bool NativeRename(const char* fullFrom, const char* fullTo, bool replace) = 0;
 
  protected:
   // Whether a path may be taken under the root: always while no root is set,

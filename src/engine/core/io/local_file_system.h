@@ -10,25 +10,25 @@ class paLocalFileSystem : public CFileSystem {
   // root is set); -1 when it cannot be asked, for one while the root folder
   // does not exist.
   int64_t GetFreeSpace() override;
-  bool Close(CFile* file) override;
+  [[nodiscard]] bool Close(CFile* file) override;
   int32_t Read(CFile* file, void* buffer, int32_t bytes) override;
   int32_t Write(CFile* file, const void* buffer, int32_t bytes) override;
-  bool Seek(CFile* file, uint8_t origin, int64_t offset) override;
+  [[nodiscard]] bool Seek(CFile* file, uint8_t origin, int64_t offset) override;
   int64_t Tell(CFile* file) override;
   int64_t Size(CFile* file) override;
-  bool FindFirst(const char* pattern, paFileFindData* entry, void** handle) override;
-  bool FindNext(paFileFindData* entry, void* handle) override;
+  [[nodiscard]] bool FindFirst(const char* pattern, paFileFindData* entry, void** handle) override;
+  [[nodiscard]] bool FindNext(paFileFindData* entry, void* handle) override;
   void FindClose(void* handle) override;
   int32_t CompareFileTimes(int64_t a, int64_t b) override;
-  bool CreateFolder(const char* path) override;
+  [[nodiscard]] bool CreateFolder(const char* path) override;
   int64_t GetFileTime(CFile* file) override;
   // Mode 0 writes, 1 reads (others may read too), 2 does both (others may
   // read); create makes a new file or truncates an old one.
-  CFile* NativeOpen(const char* fullPath, bool create, uint8_t mode) override;
-  bool NativeDelete(const char* fullPath) override;
-  bool NativeExists(const char* fullPath) override;
+  [[nodiscard]] CFile* NativeOpen(const char* fullPath, bool create, uint8_t mode) override;
+  [[nodiscard]] bool NativeDelete(const char* fullPath) override;
+  [[nodiscard]] bool NativeExists(const char* fullPath) override;
   void NativeFileTimeByName(int64_t* time, const char* fullPath) override;
   void NormalisePath(paFixedStringBase& path) override;
-  bool Flush(CFile* file) override;
-  bool NativeRename(const char* fullFrom, const char* fullTo, bool replace) override;
+  [[nodiscard]] bool Flush(CFile* file) override;
+  [[nodiscard]] bool NativeRename(const char* fullFrom, const char* fullTo, bool replace) override;
 };

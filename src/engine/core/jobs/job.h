@@ -40,7 +40,7 @@ struct paJob {
   // name into the record, with no parameters. A name that is not registered
   // leaves the record unbound (a pushed unbound record runs nothing) and
   // answers false.
-  bool Bind(const char* name);
+  [[nodiscard]] bool Bind(const char* name);
   void BindDescriptor(const paJobDescriptor& descriptor);
   // The slot layout that the bound job's registered descriptor states; null
   // for an unbound record or a job that states none.

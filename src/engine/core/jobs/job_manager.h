@@ -1,5 +1,31 @@
 #pragma once
 
+// The job system: a fixed pool of job records (paJobPool), pushed to a queue
+// and run by worker threads; the main thread runs queued jobs while it waits.
+// A job function is registered by name at static-initialisation time and
+// bound to a record by that name. Typical use:
+//
+//   void paSumBytes_job_(paScope*, paJob*, paJobSlot* inputs, uint32_t, paJobSlot* outputs, uint32_t) {
+//     const auto* bytes = static_cast<const uint8_t*>(inputs[0].pointer);
+//     uint64_t sum = 0;
+//     for (uint32_t i = 0; i < inputs[0].size; ++i) sum += bytes[i];
+//     *static_cast<uint64_t*>(outputs[0].pointer) = sum;
+//   }
+//   PA_REGISTER_JOB(paSumBytes_job_);
+//
+//   paJobRegistry::Build();                    // once, at start-up, on the main thread
+//   paJobPool pool(4);                         // four workers
+//   paJob* job = pool.AllocJob("sum");
+//   if (!job->Bind("paSumBytes_job_")) ...     // not registered: the record would run nothing
+//   job->AddInput(data, size);
+//   job->AddOutput(&sum, sizeof(sum));
+//   pool.GetManager()->PushJob(*pool.GetQueue(), job, 0);  // tag 0: no ordering
+//   pool.WaitAndFreeJob(job);                  // sum is ready
+//
+// Tags (1 to 15, from AllocateTag) order jobs: PushReleaseTag puts a fence
+// behind which later jobs of those tags wait for the earlier ones.
+
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>

@@ -30,10 +30,10 @@ class paJobPool final : public paJobRecordSource {
 
   // A zeroed record with completion word 2. `name` labels the caller's
   // purpose and is not stored. An exhausted pool stops the program.
-  paJob* AllocJob(const char* name) override;
+  [[nodiscard]] paJob* AllocJob(const char* name) override;
   // The same for callers that must not stop (scripts): null when every
   // record is live, nothing changed.
-  paJob* TryAllocJob(const char* name);
+  [[nodiscard]] paJob* TryAllocJob(const char* name);
   // Records not handed out now (a snapshot while other threads allocate).
   int32_t GetFreeRecordCount() const override;
   // Returns when the record is not queued or running. The main thread runs
@@ -49,7 +49,7 @@ class paJobPool final : public paJobRecordSource {
   // A batch of `count` records (0 to the ring capacity), each as AllocJob
   // makes it; `inFlight` is added to the in-flight count until the batch is
   // freed.
-  paJobBatch* AllocJobBatch(int32_t count, int32_t inFlight);
+  [[nodiscard]] paJobBatch* AllocJobBatch(int32_t count, int32_t inFlight);
   // Waits for every record that was pushed on its own, then frees the block.
   // A pushed batch's owner first waits for the job pushed behind its fence.
   void WaitAndFreeBatch(paJobBatch* batch);

@@ -31,7 +31,7 @@ class paJobRegistry {
   static const paJobDescriptor* Find(const char* name);
   static const paJobDescriptor* Find(const paString& name);
   // Rehashes for `count` names (at most kMaxNames); false when they do not fit.
-  static bool Reserve(int32_t count);
+  [[nodiscard]] static bool Reserve(int32_t count);
   // Forgets every name (the names stay interned: they are permanent).
   static void Clear();
   static int32_t GetCount();

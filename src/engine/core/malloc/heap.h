@@ -39,7 +39,7 @@ class paHeap {
   // A block of at least `size` bytes aligned to `alignment`, a power of two
   // (0 means 16).
   // Null only when the installed out-of-memory handler returns.
-  void* Alloc(size_t size, size_t alignment = 0);
+  [[nodiscard]] void* Alloc(size_t size, size_t alignment = 0);
 
   // Frees a block of any heap (found from the block's address) and returns
   // that heap. The block must not be null.
@@ -84,9 +84,9 @@ class paHeap {
 };
 
 // Blocks from the "Global" heap, which serves everything that names no heap.
-void* paAlloc(size_t size);
-void* paAllocAligned(size_t size, size_t alignment);
+[[nodiscard]] void* paAlloc(size_t size);
+[[nodiscard]] void* paAllocAligned(size_t size, size_t alignment);
 // The same for sizes a script or a file asks for: null when the heap cannot
 // serve the block, without the out-of-memory handler or its stop. The
 // engine's own allocations keep the stop.
-void* paTryAllocAligned(size_t size, size_t alignment);
+[[nodiscard]] void* paTryAllocAligned(size_t size, size_t alignment);

@@ -30,7 +30,7 @@ class paHeapManager {
   // A new heap in the next free storage place. More than 16 heaps at once is
   // a fatal stop. The flags only ask for allocation tracking, which this
   // build does not have; they are kept and have no effect.
-  paHeap* CreateHeap(const char* name, uint32_t flags);
+  [[nodiscard]] paHeap* CreateHeap(const char* name, uint32_t flags);
   // Gives the heap's reserve back to the region and removes it; segments that
   // still hold its blocks are not reclaimed.
   void DestroyHeap(paHeap* heap);
@@ -65,10 +65,10 @@ class paHeapManager {
   paSpinLock& GetLock() { return m_lock; }
 
   // For the heaps and their segment caches; each takes the manager lock.
-  void* TakeSegment(paHeap* heap);
+  [[nodiscard]] void* TakeSegment(paHeap* heap);
   void ReturnSegment(paHeap* heap, void* segment);
   void ReserveSegments(paHeap* heap, uint64_t count);
-  paRangeHeader* AllocLarge(paHeap* heap, uint64_t bytes);
+  [[nodiscard]] paRangeHeader* AllocLarge(paHeap* heap, uint64_t bytes);
   void FreeLarge(paHeap* heap, paRangeHeader* range);
 
  private:

@@ -1,5 +1,6 @@
 #include "engine/core/malloc/range_allocator.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/malloc/heap_poisoning.h"
 
 paRangeHeader* paRangeAllocator::AddArea(void* start, uint64_t bytes) {
@@ -36,6 +37,9 @@ paRangeHeader* paRangeAllocator::Allocate(uint64_t bytes) {
 }
 
 void paRangeAllocator::Split(paFreeRange* range, uint64_t bytes) {
+  // The tree handed out a range of at least `bytes`; a smaller one would make
+  // the remainder's size wrap around.
+  PA_ASSERT(range->size >= bytes);
   const uint64_t rest = range->size - bytes;
   if (rest < m_minRemainder) {
     // Handed out whole.
@@ -57,6 +61,8 @@ void paRangeAllocator::Split(paFreeRange* range, uint64_t bytes) {
 }
 
 paRangeHeader* paRangeAllocator::Free(paRangeHeader* range) {
+  // A range already free is in the tree; merging it again would corrupt both.
+  PA_ASSERT(!range->IsFree());
   // The freed block stays unaddressable until it is handed out again; so
   // does a header that merging turns into the inside of a free range.
   paPoisonBytes(reinterpret_cast<char*>(range) + kRangeHeaderSize, range->size - kRangeHeaderSize);

@@ -23,7 +23,7 @@ class paRangeAllocator {
 
   // The best-fitting free range for `bytes` (header included), split and
   // marked in use; null when none fits.
-  paRangeHeader* Allocate(uint64_t bytes);
+  [[nodiscard]] paRangeHeader* Allocate(uint64_t bytes);
 
   // Cuts `bytes` off the front of a free range already taken out of the tree;
   // the rest, when large enough, becomes a free range of its own.

@@ -14,20 +14,20 @@ class paSegmentCache {
   void Initialise(paHeap* heap, const char* name);
 
   // A page of 4224 bytes for a size class; null when no segment can be had.
-  paPageHeader* TakePage();
+  [[nodiscard]] paPageHeader* TakePage();
   // A page whose blocks are all free goes back to its segment; a segment
   // whose pages are all free is released.
   void ReturnPage(paPageHeader* page);
 
   // A segment stamped as a medium segment, from the reserve stack or else the
   // region; null when there is none.
-  paSegmentHeader* AcquireSegment();
+  [[nodiscard]] paSegmentHeader* AcquireSegment();
   // Back to the reserve stack when it came from there, else to the region.
   void ReleaseSegment(paSegmentHeader* segment);
 
   // The lock-free reserve stack.
   void PushReserve(paSegmentHeader* segment);
-  paSegmentHeader* PopReserve();
+  [[nodiscard]] paSegmentHeader* PopReserve();
 
   const char* GetName() const { return m_name; }
   // Segments held from the region (reserve included), with their peak.

@@ -1,5 +1,6 @@
 #include "engine/core/malloc/size_class.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/malloc/heap_poisoning.h"
 
 void paSizeClass::Initialise(paHeap* heap, int32_t blockSize, int32_t alignment) {
@@ -27,6 +28,8 @@ void* paSizeClass::TakeBlock() {
   }
   paPageHeader* page = m_pages;
   if (!page) return nullptr;
+  // A page is listed exactly while it holds a free block.
+  PA_ASSERT(page->freeCount > 0 && page->freeList != nullptr);
   void* block = page->freeList;
   paUnpoisonBytes(block, static_cast<size_t>(m_blockSize));
   page->freeList = *static_cast<void**>(block);
@@ -56,6 +59,8 @@ void paSizeClass::StartPage(paPageHeader* page) {
 }
 
 bool paSizeClass::ReturnBlock(paPageHeader* page, void* block) {
+  // More blocks back than the page holds means one came back twice.
+  PA_ASSERT(page->freeCount < page->blockCount);
   if (++page->freeCount == page->blockCount) {
     if (m_bumpPage == page) {
       m_bumpPage = nullptr;

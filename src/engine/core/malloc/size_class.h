@@ -18,7 +18,7 @@ class alignas(64) paSizeClass {
   paSpinLock& Lock() { return m_lock; }
 
   // With the lock held: a block, or null when the class has no free block.
-  void* TakeBlock();
+  [[nodiscard]] void* TakeBlock();
 
   // With the lock held: makes a fresh page the bump page, all blocks unused.
   void StartPage(paPageHeader* page);

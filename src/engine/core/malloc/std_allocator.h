@@ -11,7 +11,7 @@ class paStdAllocator {
  public:
   // Null for 0 bytes. A size whose bookkeeping would overflow is a length
   // error of the standard library, which stops the program.
-  static void* Allocate(size_t bytes);
+  [[nodiscard]] static void* Allocate(size_t bytes);
   static void Deallocate(void* block, size_t bytes);
 };
 
@@ -26,7 +26,11 @@ class paStdAllocatorFor {
   paStdAllocatorFor(const paStdAllocatorFor<U>&) {}
 
   T* allocate(size_t count) {
-    if (count > static_cast<size_t>(-1) / sizeof(T)) paStdAllocator::Allocate(static_cast<size_t>(-1));
+    // A count whose bytes overflow asks for an impossible size, so the
+    // out-of-memory path decides, rather than a wrapped small size.
+    if (count > static_cast<size_t>(-1) / sizeof(T)) {
+      return static_cast<T*>(paStdAllocator::Allocate(static_cast<size_t>(-1)));
+    }
     return static_cast<T*>(paStdAllocator::Allocate(count * sizeof(T)));
   }
   void deallocate(T* block, size_t count) { paStdAllocator::Deallocate(block, count * sizeof(T)); }

@@ -10,4 +10,4 @@
 //
 // The sanitizer build lets the system choose the address instead: the fixed
 // addresses collide with the sanitizers' shadow memory.
-void* paReserveVirtualMemory(size_t size);
+[[nodiscard]] void* paReserveVirtualMemory(size_t size);

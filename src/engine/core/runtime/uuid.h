@@ -35,7 +35,7 @@ struct paUuid {
   paString ToShortString() const;
   // Reads the 36-character text form back; false (and the id unchanged) for
   // anything else.
-  bool FromString(const char* text);
+  [[nodiscard]] bool FromString(const char* text);
 
   friend constexpr bool operator==(const paUuid& a, const paUuid& b) = default;
 };

@@ -1,5 +1,28 @@
 #pragma once
 
+// The serialiser: a save blob is a header that describes its record types
+// (paSerialisableSchema, of paSerialisableType) followed by the records.
+// A reader finds each field by the hash of its name, in whatever width and
+// byte order the writer used, and keeps its default for a field the writer
+// did not have. Typical use:
+//
+//   paSerialisableSchema schema;
+//   schema.RegisterBuiltInTypes();
+//   paSerialisableType* player = schema.AddType(paFnvHashString("Player"));
+//   player->AddU16Field(schema, "m_rank", 1);
+//   player->AddFloatField(schema, "m_skill");
+//
+//   paDataBuffer blob(static_cast<int32_t>(schema.GetHeaderSize() + schema.GetLargestTypeSize()));
+//   const uint32_t base = schema.WriteHeader(blob, 0);   // the record follows the header
+//   const uint16_t rank = 12;
+//   player->WriteInt16Array(blob, base, &rank, "m_rank", 1);
+//
+//   paSerialisableSchema read;                           // reading, perhaps another version
+//   const uint32_t at = read.ReadHeader(blob, 0);        // 0: not a blob header
+//   uint16_t loadedRank = 0;                             // the default, kept when missing
+//   read.FindType("Player")->ReadInt16(read, blob, at, "m_rank", &loadedRank, 0);
+
+
 #include <cstdint>
 
 #include "engine/core/containers/dict.h"

@@ -102,7 +102,8 @@ int CheckTaskArguments(lua_State* state, paLuaClassRecord* record, int, int firs
 int CompressFunction(lua_State* state) {
   const paDataBuffer& source = paLuaStack<paDataBuffer&>::Get(state, 1);
   bool outOfMemory = false;
-  CMinizHelper::Compress(source, *PushNewBuffer(state), &outOfMemory);
+  // Any other failure leaves the result empty, which is the script's answer.
+  static_cast<void>(CMinizHelper::Compress(source, *PushNewBuffer(state), &outOfMemory));
   if (outOfMemory) luaL_error(state, kNoMemoryText, "compression");
   return 1;
 }
@@ -111,7 +112,8 @@ int UncompressFunction(lua_State* state) {
   const paDataBuffer& source = paLuaStack<paDataBuffer&>::Get(state, 1);
   const auto size = static_cast<uint32_t>(paLua::CheckIntegerIn(state, 2, 0, kMaxScriptSize));
   bool outOfMemory = false;
-  CMinizHelper::Uncompress(source, size, *PushNewBuffer(state), &outOfMemory);
+  // Any other failure leaves the result empty, which is the script's answer.
+  static_cast<void>(CMinizHelper::Uncompress(source, size, *PushNewBuffer(state), &outOfMemory));
   if (outOfMemory) luaL_error(state, kNoMemoryText, "decompression");
   return 1;
 }

@@ -20,7 +20,7 @@ TEST(MemorySerialiser, ATransferThatDoesNotFitMovesWhatFitsAndFailsForGood) {
   EXPECT_FALSE(stream.IsOk());
   EXPECT_EQ(memcmp(buffer, source, 4), 0);
 
-  stream.Seek(0);
+  ASSERT_TRUE(stream.Seek(0));
   EXPECT_FALSE(stream.SerialiseBytes(source + 5, 1));
   EXPECT_EQ(buffer[0], 1);
   EXPECT_EQ(stream.GetPosition(), 0u);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/io/async_file_system.h"
-#include "engine/core/io/file_test_support.h"
+#include "support/test_folder.h"
 #include "engine/core/io/local_file_system.h"
 #include "platform/windows/event.h"
 #include "platform/windows/thread.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/io/file_system.h"
-#include "engine/core/io/file_test_support.h"
+#include "support/test_folder.h"
 #include "engine/core/io/local_file_system.h"
 
 namespace {
@@ -84,9 +84,10 @@ TEST(FileSystem, OpenAndDeletePrefixTheRootAndADrivePathStandsAloneOnlyWithoutOn
   fs.SetRoot("base");
   EXPECT_EQ(fs.Open("C:/data/x.bin", false, kFileModeRead), nullptr);
   EXPECT_EQ(fs.Open("rel/x.bin", false, kFileModeRead), nullptr);
-  fs.Delete("rel/y.bin");
-  fs.Exists("C:/data/x.bin");
-  fs.Exists("/lead.bin");
+  // None of the files is there; the paths the calls reach are what counts.
+  EXPECT_FALSE(fs.Delete("rel/y.bin"));
+  EXPECT_FALSE(fs.Exists("C:/data/x.bin"));
+  EXPECT_FALSE(fs.Exists("/lead.bin"));
   // Under a root a drive path is refused before it reaches the disk.
   EXPECT_EQ(fs.opened, (std::vector<std::string>{"base\\rel\\x.bin"}));
   EXPECT_EQ(fs.deleted, (std::vector<std::string>{"base\\rel\\y.bin"}));
@@ -250,8 +251,12 @@ TEST_F(LocalFileSystemTest, SharingKeepsReadersFromAFileBeingWritten) {
   EXPECT_NE(second, nullptr);
   EXPECT_EQ(fs.Open("shared.bin", true, kFileModeWrite), nullptr) << "readers share reading only";
   EXPECT_EQ(folder.ReadFile("shared.bin"), "x");
-  if (first) first->Close();
-  if (second) second->Close();
+  if (first) {
+    EXPECT_TRUE(first->Close());
+  }
+  if (second) {
+    EXPECT_TRUE(second->Close());
+  }
   EXPECT_TRUE(fs.Delete("shared.bin"));
 }
 

@@ -177,7 +177,7 @@ TEST_F(JobTest, RecordsAreZeroedCountedAndGivenBack) {
   paJobPool& pool = MakePool(1, true);
   paJob* job = pool.AllocJob("first");
   EXPECT_EQ(job->GetCompletion(), paJob::kAllocated);
-  job->Bind("paTestProbe_job_");
+  ASSERT_TRUE(job->Bind("paTestProbe_job_"));
   job->AddInput(nullptr, 8);
   EXPECT_EQ(pool.GetInFlightCount(), 1);
   pool.WaitAndFreeJob(job);  // never pushed: returns at once
@@ -209,7 +209,7 @@ TEST(JobPoolDeathTest, MisusedRecordsAndTagsStop) {
   EXPECT_DEATH(
       {
         paJobPool pool(1);
-        for (int32_t i = 0; i <= paJobPool::kCapacity; ++i) pool.AllocJob("exhaust");
+        for (int32_t i = 0; i <= paJobPool::kCapacity; ++i) static_cast<void>(pool.AllocJob("exhaust"));
       },
       "");
   EXPECT_DEATH(
@@ -239,7 +239,7 @@ TEST(JobPoolDeathTest, MisusedRecordsAndTagsStop) {
         for (int32_t i = 0; i <= paJobQueue::kTagSlotCount; ++i) paJobManager::AllocateTag(*pool.GetQueue());
       },
       "");
-  EXPECT_DEATH({ paJobPool pool(1); pool.AllocJobBatch(paJobManager::kRingCapacity + 1, 1); }, "");
+  EXPECT_DEATH({ paJobPool pool(1); static_cast<void>(pool.AllocJobBatch(paJobManager::kRingCapacity + 1, 1)); }, "");
   EXPECT_DEATH({ paJobPool pool(1); pool.AllocJobBatch(2, 2)->GetJob(2); }, "");
   EXPECT_DEATH({ paJobPool pool(0); }, "");
   EXPECT_DEATH({ paJobPool pool(paJobManager::kMaxWorkers + 1); }, "");
@@ -399,7 +399,7 @@ TEST_P(JobWorkersTest, JobsAllocateFromTheirWorkersScratchArena) {
   std::vector<ProbeLog> logs(kJobs);
   paJobBatch* batch = m_pool->AllocJobBatch(kJobs, kJobs);
   for (int32_t i = 0; i < kJobs; ++i) {
-    batch->GetJob(i)->Bind("paTestProbe_job_");
+    ASSERT_TRUE(batch->GetJob(i)->Bind("paTestProbe_job_"));
     batch->GetJob(i)->AddInput(&logs[i], sizeof(ProbeLog));
   }
   const int32_t tag = paJobManager::AllocateTag(Queue());
@@ -444,7 +444,7 @@ TEST_F(JobTest, JobsBehindABatchThatFillsTheRunRingWaitForRoom) {
   paJobBatch* batch = m_pool->AllocJobBatch(kBatch, kBatch);
   for (int32_t i = 0; i < kBatch; ++i) {
     paJob* job = batch->GetJob(i);
-    job->Bind("paTestProbe_job_");
+    ASSERT_TRUE(job->Bind("paTestProbe_job_"));
     job->AddInput(&logs[i], sizeof(ProbeLog));
     job->AddInput(&sum, sizeof(sum));
     job->AddParam(1);
@@ -544,7 +544,7 @@ TEST_F(JobTest, ShutDownStopsTheWorkersAndIgnoresLaterPushes) {
 
   paJobPool& pool = MakePool(2, true);
   paJob* job = pool.AllocJob("late");
-  job->Bind("paTestGate_job_");
+  ASSERT_TRUE(job->Bind("paTestGate_job_"));
   job->AddInput(&m_gates[0], sizeof(Gate));
   Queue().disabled.store(true);
   Manager().PushJob(Queue(), job, 0);

@@ -75,7 +75,7 @@ TEST(OutOfMemoryDeathTest, WithoutAHandlerTheProgramStops) {
       {
         paFatalErrorHook = ReportFatalStop;
         paHeapManager::Get().SetOutOfMemoryHandler(nullptr);
-        paAlloc(size_t{1} << 50);
+        static_cast<void>(paAlloc(size_t{1} << 50));
       },
       "fatal stop reached");
 }

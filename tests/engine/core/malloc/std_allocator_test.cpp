@@ -42,7 +42,7 @@ TEST(StdAllocator, ServesStandardContainers) {
 }
 
 TEST(StdAllocatorDeathTest, OverflowingSizesStop) {
-  EXPECT_DEATH(paStdAllocator::Allocate(SIZE_MAX - 10), "");
+  EXPECT_DEATH(static_cast<void>(paStdAllocator::Allocate(SIZE_MAX - 10)), "");
 }
 
 }  // namespace

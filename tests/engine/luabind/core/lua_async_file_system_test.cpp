@@ -7,7 +7,7 @@
 #include "core_bindings_fixture.h"
 #include "engine/core/io/async_file_system.h"
 #include "engine/core/bytes/data_buffer.h"
-#include "engine/core/io/file_test_support.h"
+#include "support/test_folder.h"
 #include "engine/core/io/local_file_system.h"
 #include "engine/luabind/lua_object_cast.h"
 #include "engine/luabind/core/core_object_bindings.h"

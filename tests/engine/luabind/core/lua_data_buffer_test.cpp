@@ -52,7 +52,7 @@ TEST_F(DataBufferTest, StealAndCopyMoveBytesBetweenBuffers) {
 TEST_F(DataBufferTest, DisposeFreesEngineBuffersOnce) {
   auto* buffer = new paDataBuffer(16);
   auto* vram = new paDataBufferAligned();
-  vram->Resize(32, 0);
+  ASSERT_TRUE(vram->Resize(32, 0));
   SetGlobalObject("b", *paLua::GetDataBufferRecord(), buffer);
   SetGlobalObject("v", *paLua::GetDataBufferVramRecord(), vram);
   EXPECT_EQ(Eval("return b.size + v.size"), "48");
