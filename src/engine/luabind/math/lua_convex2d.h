@@ -2,18 +2,15 @@
 
 #include "engine/core/math/geometry/bounding_box.h"
 #include "engine/core/math/geometry/convex2d.h"
+#include "engine/luabind/math/lua_math_records.h"
 
 struct lua_State;
-struct paLuaClassRecord;
 
 // "CBoundingBox" (a value class) and "CConvex2D" (an object owned by Lua).
 // The corners of "CConvex2D":initialise come in a "CVec2Vec", the growable
 // vec2 array that the court-boundary code registers; it is found by name in
 // the namespace table when initialise runs.
 namespace paLua {
-
-paLuaClassRecord* GetBoundingBoxRecord();
-paLuaClassRecord* GetConvex2DRecord();
 
 // Register the classes in the namespace table on the stack top.
 void RegisterBoundingBox(lua_State* state);
