@@ -23,19 +23,6 @@ inline paLuaClassRecord* AlignRecord(void* payload) {
   return reinterpret_cast<paLuaClassRecord*>((address + kRecordAlignment - 1) & ~(kRecordAlignment - 1));
 }
 
-// The record a "__classinfo" value stands for: a light userdata is the record,
-// a full userdata holds it.
-inline paLuaClassRecord* RecordFromValue(lua_State* state, int index) {
-  switch (lua_type(state, index)) {
-    case LUA_TLIGHTUSERDATA:
-      return static_cast<paLuaClassRecord*>(lua_touserdata(state, index));
-    case LUA_TUSERDATA:
-      return AlignRecord(lua_touserdata(state, index));
-    default:
-      return nullptr;
-  }
-}
-
 inline int AbsoluteIndex(lua_State* state, int index) {
   return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(state) + index + 1 : index;
 }
@@ -56,6 +43,19 @@ inline void RawGetField(lua_State* state, int table, const char* key) {
 inline uint32_t HashKeyText(const char* text, size_t length) { return paFnvHashBytes(text, length); }
 
 // Class tables (lua_class_table.cpp).
+
+// Makes a class record for a class made from Lua, named by a copy of `name`
+// kept after it, in a userdata of its own kind; leaves the userdata pushed
+// and answers the record. Its "__gc" resets the record; scripts cannot reach it.
+paLuaClassRecord* NewScriptRecord(lua_State* state, const char* name, size_t nameLength);
+// The record in the userdata at `index` when it is one NewScriptRecord made,
+// else null.
+paLuaClassRecord* ToScriptRecord(lua_State* state, int index);
+// The record a "__classinfo" value stands for, or null when it stands for
+// none: a light userdata must be a record the class registry knows, a full
+// userdata one NewScriptRecord made. A script can write anything into a
+// class table, so no other userdata is taken for a record.
+paLuaClassRecord* RecordFromValue(lua_State* state, int index);
 
 // Copies every raw pair of the table at `from` into the table at `to`; with
 // `onlyMissing`, keys already in `to` keep their values.

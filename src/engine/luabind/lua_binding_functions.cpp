@@ -3,9 +3,7 @@
 
 #include "engine/luabind/lua_binding_functions.h"
 
-#include <cstring>
 #include <lua.hpp>
-#include <new>
 
 #include "engine/luabind/lua_binding_detail.h"
 #include "engine/luabind/lua_binding_list.h"
@@ -14,17 +12,6 @@
 #include "engine/luabind/lua_class_table.h"
 
 namespace {
-
-// "__gc" of a record made from Lua: its property map holds interned names.
-int LuaRecordGc(lua_State* state) {
-  if (lua_type(state, 1) == LUA_TUSERDATA) {
-    paLuaClassRecord* record = paLua::detail::AlignRecord(lua_touserdata(state, 1));
-    record->~paLuaClassRecord();
-    // A second call (a script calling it) must find a valid empty record.
-    new (record) paLuaClassRecord();
-  }
-  return 0;
-}
 
 // "createClassMetatable" (name [, base class table]).
 int CreateClassMetatable(lua_State* state) {
@@ -39,24 +26,13 @@ int CreateClassMetatable(lua_State* state) {
   }
   lua_settop(state, 2);
 
-  // The record, then its name, in one userdata that lives as long as the
-  // class table refers to it.
-  const size_t bytes = sizeof(paLuaClassRecord) + paLua::detail::kRecordAlignment + nameLength + 1;
-  void* payload = lua_newuserdata(state, bytes);
-  paLuaClassRecord* record = new (paLua::detail::AlignRecord(payload)) paLuaClassRecord();
-  char* nameCopy = reinterpret_cast<char*>(record + 1);
-  memcpy(nameCopy, name, nameLength);
-  nameCopy[nameLength] = '\0';
-  lua_createtable(state, 0, 1);
-  lua_pushcfunction(state, LuaRecordGc);
-  lua_setfield(state, -2, "__gc");
-  lua_setmetatable(state, -2);
+  paLuaClassRecord* record = paLua::detail::NewScriptRecord(state, name, nameLength);
 
   if (hasBase) {
     lua_pushvalue(state, 2);
     lua_insert(state, -2);
   }
-  paLua::RegisterClass(state, nameCopy, hasBase);
+  paLua::RegisterClass(state, record->m_name, hasBase);
   // The base's native properties, offsets unchanged.
   if (baseRecord) paLua::detail::CopyProperties(record, baseRecord, 0);
   return 1;

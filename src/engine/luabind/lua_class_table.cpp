@@ -1,6 +1,8 @@
 #include "engine/luabind/lua_class_table.h"
 
+#include <cstring>
 #include <lua.hpp>
+#include <new>
 
 #include "engine/core/fatal_error.h"
 #include "engine/luabind/lua_binding_detail.h"
@@ -11,7 +13,97 @@ namespace {
 
 constinit int32_t s_classIdCounter = 0;
 
+// Its address is the registry key of the metatable shared by every record
+// made from Lua: the one mark of such a userdata.
+constinit char s_scriptRecordMetatableKey = 0;
+
+// "__gc" of a record made from Lua: its property map holds interned names.
+// The record is left valid and empty, as objects of the class collected in
+// the same pass may still read it.
+int ScriptRecordGc(lua_State* state) {
+  if (paLuaClassRecord* record = paLua::detail::ToScriptRecord(state, 1)) {
+    record->~paLuaClassRecord();
+    new (record) paLuaClassRecord();
+  }
+  return 0;
+}
+
+void PushScriptRecordMetatable(lua_State* state) {
+  lua_pushlightuserdata(state, &s_scriptRecordMetatableKey);
+  lua_rawget(state, LUA_REGISTRYINDEX);
+  if (lua_istable(state, -1)) return;
+  lua_pop(state, 1);
+  lua_createtable(state, 0, 2);
+  lua_pushcfunction(state, ScriptRecordGc);
+  lua_setfield(state, -2, "__gc");
+  // getmetatable answers false, so no script calls "__gc" on a record its
+  // class still uses.
+  lua_pushboolean(state, 0);
+  lua_setfield(state, -2, "__metatable");
+  lua_pushlightuserdata(state, &s_scriptRecordMetatableKey);
+  lua_pushvalue(state, -2);
+  lua_rawset(state, LUA_REGISTRYINDEX);
+}
+
+// Whether the class registry holds a class table for the record.
+bool IsRegisteredRecord(lua_State* state, const paLuaClassRecord* record) {
+  const int32_t registry = paLua::GetRegistryTables().classRegistry;
+  if (registry < 0 || !record) return false;
+  lua_rawgeti(state, LUA_REGISTRYINDEX, registry);
+  lua_pushlightuserdata(state, const_cast<paLuaClassRecord*>(record));
+  lua_rawget(state, -2);
+  const bool registered = lua_istable(state, -1);
+  lua_pop(state, 2);
+  return registered;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Class records
+
+namespace paLua::detail {
+
+paLuaClassRecord* NewScriptRecord(lua_State* state, const char* name, size_t nameLength) {
+  // The record, then its name, in one userdata that lives as long as the
+  // class table refers to it.
+  const size_t bytes = sizeof(paLuaClassRecord) + kRecordAlignment + nameLength + 1;
+  void* payload = lua_newuserdata(state, bytes);
+  paLuaClassRecord* record = new (AlignRecord(payload)) paLuaClassRecord();
+  char* nameCopy = reinterpret_cast<char*>(record + 1);
+  memcpy(nameCopy, name, nameLength);
+  nameCopy[nameLength] = '\0';
+  record->m_name = nameCopy;
+  PushScriptRecordMetatable(state);
+  lua_setmetatable(state, -2);
+  return record;
+}
+
+paLuaClassRecord* ToScriptRecord(lua_State* state, int index) {
+  if (lua_type(state, index) != LUA_TUSERDATA) return nullptr;
+  index = AbsoluteIndex(state, index);
+  if (!lua_getmetatable(state, index)) return nullptr;
+  lua_pushlightuserdata(state, &s_scriptRecordMetatableKey);
+  lua_rawget(state, LUA_REGISTRYINDEX);
+  const bool isRecord = lua_rawequal(state, -1, -2) != 0;
+  lua_pop(state, 2);
+  return isRecord ? AlignRecord(lua_touserdata(state, index)) : nullptr;
+}
+
+paLuaClassRecord* RecordFromValue(lua_State* state, int index) {
+  switch (lua_type(state, index)) {
+    case LUA_TLIGHTUSERDATA: {
+      auto* record = static_cast<paLuaClassRecord*>(lua_touserdata(state, index));
+      return IsRegisteredRecord(state, record) ? record : nullptr;
+    }
+    case LUA_TUSERDATA:
+      return ToScriptRecord(state, index);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace paLua::detail
 
 // ---------------------------------------------------------------------------
 // Copying between classes
@@ -66,7 +158,11 @@ int32_t paLua::g_pairClassRegistryRef = -1;
 void paLua::RegisterClass(lua_State* state, const char* name, bool hasBase) {
   const int recordIndex = lua_gettop(state);
   const int baseIndex = hasBase ? recordIndex - 1 : 0;
-  paLuaClassRecord* record = detail::RecordFromValue(state, recordIndex);
+  // The record is new: native code's own (light userdata) or one made from
+  // Lua, not yet in the class registry.
+  paLuaClassRecord* record = lua_type(state, recordIndex) == LUA_TLIGHTUSERDATA
+                                 ? static_cast<paLuaClassRecord*>(lua_touserdata(state, recordIndex))
+                                 : detail::ToScriptRecord(state, recordIndex);
   if (!record) luaL_error(state, "class %s: no class record", name);
   paLuaClassRecord* baseRecord = nullptr;
   if (hasBase) {

@@ -86,6 +86,45 @@ void* CountFrees(void* userData, void* block, size_t oldSize, size_t newSize) {
   return counter->inner(counter->innerUserData, block, oldSize, newSize);
 }
 
+// The passes of one full collection, run as a protected call: a finaliser
+// that raises an error stops them there, and the host puts its settings back
+// before the error goes on to its caller.
+struct Collection {
+  CountingAllocator* counter = nullptr;
+  int32_t passes = 0;
+};
+
+int CollectUntilNothingIsFreed(lua_State* state) {
+  auto* collection = static_cast<Collection*>(lua_touserdata(state, 1));
+  lua_pop(state, 1);
+  CountingAllocator* counter = collection->counter;
+  while (collection->passes < kMaxGcPasses) {
+    counter->frees = 0;
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    if (counter->frees == 0) lua_gc(state, LUA_GCCOLLECT, 0);
+    ++collection->passes;
+    if (counter->frees == 0) break;
+  }
+  return 0;
+}
+
+// The registry key of CollectUntilNothingIsFreed as a function value. Made
+// once per state: a function made per call (as lua_cpcall makes one) would be
+// garbage that the next collection's first pass frees, so no collection
+// would ever end after one pass.
+constinit char s_collectFunctionKey = 0;
+
+void PushCollectFunction(lua_State* state) {
+  lua_pushlightuserdata(state, &s_collectFunctionKey);
+  lua_rawget(state, LUA_REGISTRYINDEX);
+  if (lua_isfunction(state, -1)) return;
+  lua_pop(state, 1);
+  lua_pushcfunction(state, CollectUntilNothingIsFreed);
+  lua_pushlightuserdata(state, &s_collectFunctionKey);
+  lua_pushvalue(state, -2);
+  lua_rawset(state, LUA_REGISTRYINDEX);
+}
+
 // ---------------------------------------------------------------------------
 // Error texts
 
@@ -139,7 +178,7 @@ paLuaScriptHost* HostOrError(lua_State* state) {
   return host;
 }
 
-int32_t FullGc(lua_State* state) { return HostOrError(state)->FullGc(); }
+int32_t FullGc(lua_State* state) { return HostOrError(state)->FullGc(state); }
 
 void ExitToOs() {
   if (s_exitRequest) s_exitRequest();
@@ -200,7 +239,7 @@ int32_t CreateRegistryTable(lua_State* state, int32_t arraySize, int32_t keyedSi
 }
 
 // The full collection the object code runs when a slot stack is exhausted.
-int32_t HostFullGc() { return s_host->FullGc(); }
+int32_t HostFullGc(lua_State* running) { return s_host->FullGc(running); }
 
 void RegisterRuntimeFunctionsInNamespace(lua_State* state) { paLua::RegisterRuntimeFunctions(state, -1); }
 
@@ -329,23 +368,30 @@ bool paLuaScriptHost::RunScript(const char* moduleName, int environmentIndex) {
   return false;
 }
 
-int32_t paLuaScriptHost::FullGc() {
+int32_t paLuaScriptHost::FullGc(lua_State* running) {
   if (!m_state) return 0;
+  lua_State* state = running ? running : m_state;
+  // Everything changed for the collection, saved first.
   CountingAllocator counter;
-  counter.inner = lua_getallocf(m_state, &counter.innerUserData);
-  lua_setallocf(m_state, CountFrees, &counter);
-  int32_t passes = 0;
-  while (passes < kMaxGcPasses) {
-    counter.frees = 0;
-    s_collecting = true;
-    lua_gc(m_state, LUA_GCCOLLECT, 0);
-    if (counter.frees == 0) lua_gc(m_state, LUA_GCCOLLECT, 0);
-    s_collecting = false;
-    ++passes;
-    if (counter.frees == 0) break;
-  }
-  lua_setallocf(m_state, counter.inner, counter.innerUserData);
-  return passes;
+  counter.inner = lua_getallocf(state, &counter.innerUserData);
+  const bool wasCollecting = s_collecting;
+  Collection collection;
+  collection.counter = &counter;
+  PushCollectFunction(state);
+  lua_pushlightuserdata(state, &collection);
+
+  lua_setallocf(state, CountFrees, &counter);
+  s_collecting = true;
+  // A finaliser's error unwinds to this protected call, never past the
+  // restore below, whatever way the runtime unwinds C frames.
+  const int status = lua_pcall(state, 1, 0, 0);
+  s_collecting = wasCollecting;
+  lua_setallocf(state, counter.inner, counter.innerUserData);
+
+  // The error value on the top goes on to the caller, as if the collection
+  // had raised it directly.
+  if (status != 0) lua_error(state);
+  return collection.passes;
 }
 
 // ---------------------------------------------------------------------------

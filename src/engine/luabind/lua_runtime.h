@@ -123,8 +123,12 @@ class paLuaScriptHost {
   bool HandleError(const char* text);
 
   // Full collections until one frees nothing (at most ten); answers the
-  // number of passes.
-  int32_t FullGc();
+  // number of passes. `running` is the thread asking (a script's, for
+  // "fullGc"), the main state when null. An error raised by a finaliser is
+  // raised again on `running` once the allocator and the collecting flag are
+  // as they were before: a Lua error for a script, the panic stop outside
+  // every protected call.
+  int32_t FullGc(lua_State* running = nullptr);
 
   lua_State* GetState() const { return m_state; }
   paLuaErrorHandler* GetErrorHandler() const { return m_errorHandler; }

@@ -23,7 +23,7 @@ void detail::SetMainState(lua_State* state, FullGcFunction fullGc) {
 
 void detail::RunFullGc(lua_State* state) {
   if (s_fullGc) {
-    s_fullGc();
+    s_fullGc(state);
     return;
   }
   lua_gc(state, LUA_GCCOLLECT, 0);

@@ -32,15 +32,18 @@ inline constexpr int32_t kInstanceSlots = 20000;
 
 namespace detail {
 
-// The main state owner's full collection (the script host's FullGc).
-using FullGcFunction = int32_t (*)();
+// The main state owner's full collection (the script host's FullGc), run on
+// `running`, the thread that asks for it.
+using FullGcFunction = int32_t (*)(lua_State* running);
 
 // Set by the script host when it opens its state, and to null, null when it
 // closes it.
 void SetMainState(lua_State* state, FullGcFunction fullGc);
 
 // The full collection run when a slot stack is exhausted: the owner's while a
-// main state is open, else two plain full collections of `state`.
+// main state is open, else two plain full collections of `state`. An error
+// raised by a finaliser reaches the caller as a Lua error, with the owner's
+// allocator and collecting flag as they were before.
 void RunFullGc(lua_State* state);
 
 }  // namespace detail

@@ -331,6 +331,35 @@ TEST_F(ClassBindingTest, ClassesMadeFromLua) {
   lua_pop(L, 2);
 }
 
+// A class table is a plain table a script can write to, so its "__classinfo"
+// can be anything; only a real class record is taken for a base.
+TEST_F(ClassBindingTest, ClassesMadeFromLuaTakeOnlyRealRecordsAsBases) {
+  Point point;
+  SetGlobalObject("p", s_pointRecord, &point);
+  ASSERT_TRUE(Runs("Scripted = createClassMetatable('Scripted', Point)"));
+  ExpectErrors({
+      // Full userdata of other kinds: a file handle, an empty proxy, an object.
+      {"createClassMetatable('Bad', {__classinfo = io.stdout})", "class table expected"},
+      {"createClassMetatable('Bad', {__classinfo = newproxy(false)})", "class table expected"},
+      {"createClassMetatable('Bad', {__classinfo = p})", "class table expected"},
+      // A light userdata that is not a registered record.
+      {"createClassMetatable('Bad', {__classinfo = p:toLightUserData()})", "class table expected"},
+      // A class table whose record was replaced.
+      {"local forged = createClassMetatable('Forged', Point) forged.__classinfo = io.stdout "
+       "createClassMetatable('Bad', forged)",
+       "class table expected"},
+  });
+  // Native and scripted records, also held by a copy of a class table, stay
+  // bases; a scripted record's collector is out of a script's reach.
+  ExpectTrue({
+      "createClassMetatable('A', Point).__base == Point",
+      "createClassMetatable('B', Scripted).__base == Scripted",
+      "local copy = {} for k, v in pairs(Scripted) do copy[k] = v end "
+      "return createClassMetatable('C', copy).__base == copy",
+      "getmetatable(Scripted.__classinfo) == false",
+  });
+}
+
 // Registered from a static initialiser in binder_probe.cpp, which nothing
 // references.
 TEST_F(ClassBindingTest, StaticBindersRunBasesFirst) {

@@ -11,6 +11,7 @@
 #include "engine/luabind/lua_class_table.h"
 #include "engine/luabind/lua_object.h"
 #include "engine/luabind/lua_object_cast.h"
+#include "engine/luabind/lua_runtime.h"
 #include "engine/luabind/lua_vtable_map.h"
 #include "engine/luabind/lua_instance.h"
 
@@ -145,6 +146,37 @@ TEST_F(ObjectPushTest, ExhaustedSlotsGiveTheErrorText) {
   lua_pop(L, 2);
   FullGc();
   EXPECT_EQ(paLua::GetFreeObjectSlotCount(), paLua::kLiveObjectSlots);
+}
+
+// The collection a push runs when every slot is taken meets a failing
+// finaliser: the script that pushed gets the error, and the host is left as
+// it was, so later pushes and collections work.
+TEST_F(ObjectPushTest, AFinaliserErrorInTheSlotCollectionLeavesTheHostAsItWas) {
+  void* userDataBefore = nullptr;
+  const lua_Alloc allocatorBefore = lua_getallocf(L, &userDataBefore);
+  static std::vector<char> s_bytes;
+  s_bytes.assign(paLua::kLiveObjectSlots + 1, 0);
+  lua_createtable(L, paLua::kLiveObjectSlots, 0);
+  for (int32_t i = 0; i < paLua::kLiveObjectSlots; ++i) {
+    paLua::PushObject(L, &s_plainRecord, &s_bytes[static_cast<size_t>(i)]);
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_setglobal(L, "held");
+  lua_register(L, "pushLast",
+               [](lua_State* state) { return paLua::PushObject(state, &s_plainRecord, &s_bytes.back()); });
+
+  EXPECT_TRUE(Fails("do local p = newproxy(true) getmetatable(p).__gc = function() error('finaliser failed') end end "
+                    "return pushLast()",
+                    "finaliser failed"));
+  void* userData = nullptr;
+  EXPECT_EQ(lua_getallocf(L, &userData), allocatorBefore);
+  EXPECT_EQ(userData, userDataBefore);
+  EXPECT_FALSE(paLua::IsCollecting());
+
+  EXPECT_TRUE(Runs("held = nil"));
+  FullGc();
+  EXPECT_EQ(paLua::GetFreeObjectSlotCount(), paLua::kLiveObjectSlots);
+  EXPECT_EQ(Eval("type(pushLast())"), "userdata");
 }
 
 TEST_F(ObjectPushTest, ValueObjectsAreCopiedPerPush) {

@@ -413,6 +413,40 @@ TEST_F(LuaScriptHostTest, FullGcRunsPassesUntilNothingIsFreed) {
   EXPECT_EQ(lua_getallocf(L, &userData), &paLua::Allocate);
 }
 
+// A finaliser's error reaches the script that asked for the collection, and
+// the host is left as it was: its own allocator (not the pass counter, whose
+// frame is gone) and the collecting flag down.
+TEST_F(LuaScriptHostTest, FinaliserErrorsLeaveTheHostAsItWas) {
+  void* userDataBefore = nullptr;
+  const lua_Alloc allocatorBefore = lua_getallocf(L, &userDataBefore);
+  paLua::RegisterRuntimeFunctions(L, LUA_GLOBALSINDEX);
+  const char* const finalisers[] = {
+      "function() error('finaliser failed') end",
+      // A collection asked for inside a finaliser, which then fails.
+      "function() fullGc() error('finaliser failed') end",
+      // From a coroutine.
+      "function() error('finaliser failed') end, true",
+  };
+  for (const char* finaliser : finalisers) {
+    SCOPED_TRACE(finaliser);
+    ASSERT_TRUE(Runs("function arm(f, inThread) do local p = newproxy(true) getmetatable(p).__gc = f end "
+                     "if inThread then return coroutine.wrap(function() return pcall(fullGc) end)() end "
+                     "return pcall(fullGc) end"));
+    const LuaValues result = Evaluate(std::string("arm(") + finaliser + ")");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_FALSE(result.Bool(0));
+    EXPECT_NE(result.String(1).find("finaliser failed"), std::string::npos) << result.String(1);
+
+    void* userData = nullptr;
+    EXPECT_EQ(lua_getallocf(L, &userData), allocatorBefore);
+    EXPECT_EQ(userData, userDataBefore);
+    EXPECT_FALSE(paLua::IsCollecting());
+    // The state goes on allocating and collecting.
+    EXPECT_TRUE(Runs("local t = {} for i = 1, 1000 do t[i] = {i} end"));
+    EXPECT_GE(m_host.FullGc(), 1);
+  }
+}
+
 TEST_F(LuaScriptHostTest, EmergencyAllocatorKeepsLuaRunning) {
   ASSERT_TRUE(Runs("kept = {} for i = 1, 20 do kept[i] = 'v' .. i end"));
   paLua::UseEmergencyAllocator();

@@ -2,9 +2,9 @@
 
 #include "engine/core/math/geometry/bounding_box.h"
 #include "engine/core/math/geometry/convex2d.h"
+#include "engine/luabind/math/lua_math_records.h"
 
 struct lua_State;
-struct paLuaClassRecord;
 
 // "CBoundingBox" (a value class) and "CConvex2D" (an object owned by Lua).
 // The corners of "CConvex2D":initialise come in a "CVec2Vec", the growable
@@ -13,8 +13,7 @@ struct paLuaClassRecord;
 // initialise runs, and anything else found under the name is a Lua error.
 namespace paLua {
 
-paLuaClassRecord* GetBoundingBoxRecord();
-paLuaClassRecord* GetConvex2DRecord();
+// The record of "CVec2Vec" that initialise expects.
 paLuaClassRecord* GetVec2ArrayRecord();
 
 // Register the classes in the namespace table on the stack top.

@@ -19,17 +19,7 @@
 #include "engine/core/math/vec3.h"
 #include "engine/core/math/vec4.h"
 #include "engine/luabind/lua_stack.h"
-#include "engine/luabind/math/lua_convex2d.h"
-#include "engine/luabind/math/lua_delaunay_blender.h"
-#include "engine/luabind/math/lua_frame.h"
-#include "engine/luabind/math/lua_frame2.h"
-#include "engine/luabind/math/lua_quat.h"
-#include "engine/luabind/math/lua_range.h"
-#include "engine/luabind/math/lua_shapes.h"
-#include "engine/luabind/math/lua_tetrahedral_mesh.h"
-#include "engine/luabind/math/lua_vec2.h"
-#include "engine/luabind/math/lua_vec3.h"
-#include "engine/luabind/math/lua_vec4.h"
+#include "engine/luabind/math/lua_math_records.h"
 
 // The mathematics value types as bound classes, so that signatures taking or
 // answering them bind through paLua::Bind and the typed field adders. They

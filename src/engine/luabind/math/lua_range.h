@@ -3,18 +3,14 @@
 #include "engine/core/math/geometry/rectangle.h"
 #include "engine/core/math/range.h"
 #include "engine/core/math/range_2d.h"
+#include "engine/luabind/math/lua_math_records.h"
 
 struct lua_State;
-struct paLuaClassRecord;
 
 // The Lua value classes "CRange", "C2DRange" and "CRectangle". Unlike the
 // vectors they change in place (property assignment, the rectangle's in-place
 // methods); every push still makes its own copy.
 namespace paLua {
-
-paLuaClassRecord* GetRangeRecord();
-paLuaClassRecord* Get2DRangeRecord();
-paLuaClassRecord* GetRectangleRecord();
 
 // A copy of the rectangle at `index`; the Lua type error naming "CRectangle"
 // otherwise.

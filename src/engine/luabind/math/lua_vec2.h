@@ -1,16 +1,14 @@
 #pragma once
 
 #include "engine/core/math/vec2.h"
+#include "engine/luabind/math/lua_math_records.h"
 
 struct lua_State;
-struct paLuaClassRecord;
 
 // The Lua value class "vec2": a paVec2 carried by copy. Every push makes a new
 // userdata holding its own copy; a vec2 never changes once made.
 namespace paLua {
 
-// The class record of "vec2".
-paLuaClassRecord* GetVec2Record();
 // A copy of the vec2 at `index`; the Lua type error naming "vec2" otherwise.
 paVec2 CheckVec2(lua_State* state, int index);
 // Pushes a new vec2 holding a copy of `value`.

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "engine/core/math/vec3.h"
+#include "engine/luabind/math/lua_math_records.h"
 
 struct lua_State;
-struct paLuaClassRecord;
 
 // The Lua value class "vec3": a paVec3 (all four lanes) carried by copy.
 namespace paLua {
 
-// The class record of "vec3".
-paLuaClassRecord* GetVec3Record();
 // A copy of the vec3 at `index` (all four lanes); the Lua type error naming
 // "vec3" otherwise.
 paVec3 CheckVec3(lua_State* state, int index);

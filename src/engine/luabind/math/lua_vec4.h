@@ -2,21 +2,19 @@
 
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/vec4.h"
+#include "engine/luabind/math/lua_math_records.h"
 
 struct lua_State;
-struct paLuaClassRecord;
 
 // The Lua value classes "vec4" (a paVec4) and "mat4" (a paMatrix), carried by
 // copy. A mat4 userdata is changed in place by its setters; a vec4 never
 // changes once made.
 namespace paLua {
 
-paLuaClassRecord* GetVec4Record();
 // A copy of the vec4 at `index`; the Lua type error naming "vec4" otherwise.
 paVec4 CheckVec4(lua_State* state, int index);
 void PushVec4(lua_State* state, const paVec4& value);
 
-paLuaClassRecord* GetMatrixRecord();
 // A copy of the mat4 at `index`; the Lua type error naming "mat4" otherwise.
 paMatrix CheckMatrix(lua_State* state, int index);
 // The matrix stored in the mat4 userdata at `index`, for changing it in

@@ -6,6 +6,11 @@
 
 #include "engine/luabind/binding_test_support.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/math/lua_frame.h"
+#include "engine/luabind/math/lua_quat.h"
+#include "engine/luabind/math/lua_range.h"
+#include "engine/luabind/math/lua_vec2.h"
+#include "engine/luabind/math/lua_vec3.h"
 
 namespace {
 
