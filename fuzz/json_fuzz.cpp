@@ -36,16 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size) memcpy(text, data, size);
   lua_newtable(state);
   paLuaErrorText error;
-  if (paLuaTableJson::FillFromJsonText(text, size, state, -1, &error)) {
+  if (paLua::FillFromJsonText(text, size, state, -1, &error)) {
     // What was read goes back out, and that text must read again.
-    cJSON* json = paLuaTableJson::ToJson(paLuaTable(state, lua_gettop(state)), true, &error);
+    cJSON* json = paLua::ToJson(paLuaTable(state, lua_gettop(state)), true, &error);
     if (!error.IsEmpty()) abort();
     if (json) {
       char* written = cJSON_PrintUnformatted(json);
       cJSON_Delete(json);
       if (!written) abort();
       lua_newtable(state);
-      if (!paLuaTableJson::FillFromJsonText(written, strlen(written), state, -1, &error)) abort();
+      if (!paLua::FillFromJsonText(written, strlen(written), state, -1, &error)) abort();
       cJSON_free(written);
     }
   } else if (!error.IsEmpty()) {

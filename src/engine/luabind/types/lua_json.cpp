@@ -17,7 +17,7 @@
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_large_int.h"
 #include "engine/luabind/lua_runtime.h"
-#include "engine/luabind/types/json_grammar.h"
+#include "engine/core/text/json_grammar.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ ObjectValue ReadObjectValue(lua_State* state, int index) {
 // kOnPath while it is being converted and to kDone after: meeting a table that
 // is on the path is a cycle, a Lua error. A table met again elsewhere (the same
 // subtable under two keys) is written again, as JSON has no references; what
-// such repeats add is counted against kMaxRepeatedValues, so tables that share
+// such repeats add is counted against kJsonMaxRepeatedValues, so tables that share
 // subtables cannot expand without bound.
 struct Conversion {
   int visited;
@@ -223,8 +223,8 @@ struct FillContext {
 cJSON* ConvertTable(lua_State* state, int index, Conversion& conversion, int32_t depth, const Link& link);
 
 void CountValue(lua_State* state, Conversion& conversion) {
-  if (conversion.repeatNesting > 0 && ++conversion.repeatedValues > paLuaTableJson::kMaxRepeatedValues) {
-    luaL_error(state, "JSON conversion: shared tables repeat more than %d values", paLuaTableJson::kMaxRepeatedValues);
+  if (conversion.repeatNesting > 0 && ++conversion.repeatedValues > paLua::kJsonMaxRepeatedValues) {
+    luaL_error(state, "JSON conversion: shared tables repeat more than %d values", paLua::kJsonMaxRepeatedValues);
   }
 }
 
@@ -340,9 +340,9 @@ void FillEntries(lua_State* state, int index, cJSON* target, Conversion& convers
 
 cJSON* ConvertTable(lua_State* state, int index, Conversion& conversion, int32_t depth, const Link& link) {
   if (!CanTraverse(state, index)) return nullptr;
-  // The root is at depth 0: at most kMaxDepth levels, what the reader takes.
-  if (depth >= paLuaTableJson::kMaxDepth) {
-    luaL_error(state, "JSON conversion: tables nested more than %d deep", paLuaTableJson::kMaxDepth);
+  // The root is at depth 0: at most kJsonMaxDepth levels, what the reader takes.
+  if (depth >= paLua::kJsonMaxDepth) {
+    luaL_error(state, "JSON conversion: tables nested more than %d deep", paLua::kJsonMaxDepth);
   }
   luaL_checkstack(state, 12, "table nested too deeply");
   const int32_t length = paLua::Length(paLuaStackRef{state, index});
@@ -437,7 +437,7 @@ bool PushCJsonValue(lua_State* state, const cJSON* child, int32_t depth) {
   } else if (cJSON_IsString(child)) {
     lua_pushstring(state, child->valuestring ? child->valuestring : "");
   } else if (cJSON_IsArray(child) || cJSON_IsObject(child)) {
-    if (depth >= paLuaTableJson::kMaxDepth) return false;
+    if (depth >= paLua::kJsonMaxDepth) return false;
     const int count = cJSON_GetArraySize(child);
     lua_createtable(state, count, count);
     FillFromCJson(state, child, lua_gettop(state), depth + 1);
@@ -492,7 +492,7 @@ bool PushJsonValue(lua_State* state, const Json::Value& value, int32_t depth) {
     }
     case Json::arrayValue:
     case Json::objectValue: {
-      if (depth >= paLuaTableJson::kMaxDepth) return false;
+      if (depth >= paLua::kJsonMaxDepth) return false;
       const int count = static_cast<int>(value.size());
       lua_createtable(state, count, count);
       FillFromJsonValue(state, value, lua_gettop(state), depth + 1);
@@ -567,7 +567,7 @@ bool ReadCheckedText(const char* text, size_t length, Json::Value& root) {
     // Answers may repeat a key (the last one wins) and may be a bare value.
     builder.settings_["rejectDupKeys"] = false;
     builder.settings_["strictRoot"] = false;
-    builder.settings_["stackLimit"] = paLuaTableJson::kMaxDepth + 2;
+    builder.settings_["stackLimit"] = paLua::kJsonMaxDepth + 2;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     return reader->parse(text, text + length, &root, &errors);
@@ -579,7 +579,7 @@ bool ReadCheckedText(const char* text, size_t length, Json::Value& root) {
 
 }  // namespace
 
-namespace paLuaTableJson {
+namespace paLua {
 
 cJSON* ToJson(const paLuaTable& table, bool keepEmpty, paLuaErrorText* error) {
   lua_State* state = table.GetState();
@@ -607,19 +607,19 @@ bool FillJsonObject(const paLuaTable& table, cJSON* object, bool keepEmpty, paLu
 
 bool FillFromJson(const cJSON* item, lua_State* state, int32_t tableIndex, paLuaErrorText* error) {
   if (!item || !(cJSON_IsArray(item) || cJSON_IsObject(item))) return true;
-  if (NestsDeeperThan(item, kMaxDepth)) return false;
+  if (NestsDeeperThan(item, kJsonMaxDepth)) return false;
   return CallProtected(state, &FillFromCJsonBody, const_cast<cJSON*>(item), AbsoluteIndex(state, tableIndex), 0, error);
 }
 
 bool FillFromJson(const Json::Value& value, lua_State* state, int32_t tableIndex, paLuaErrorText* error) {
   if (!value.isArray() && !value.isObject()) return true;
-  if (NestsDeeperThan(value, kMaxDepth)) return false;
+  if (NestsDeeperThan(value, kJsonMaxDepth)) return false;
   return CallProtected(state, &FillFromJsonValueBody, const_cast<Json::Value*>(&value),
                        AbsoluteIndex(state, tableIndex), 0, error);
 }
 
 bool FillFromJsonText(const char* text, size_t length, lua_State* state, int32_t tableIndex, paLuaErrorText* error) {
-  if (!text || !paJsonGrammar::IsStrictJson(text, length, kMaxDepth)) return false;
+  if (!text || !paIsStrictJson(text, length, kJsonMaxDepth)) return false;
   tableIndex = AbsoluteIndex(state, tableIndex);
   Json::Value root;
   if (!ReadCheckedText(text, length, root)) return false;
@@ -628,4 +628,4 @@ bool FillFromJsonText(const char* text, size_t length, lua_State* state, int32_t
   return FillFromJson(root, state, tableIndex, error);
 }
 
-}  // namespace paLuaTableJson
+}  // namespace paLua

@@ -40,19 +40,19 @@ class Value;
 //
 // Lua errors of the conversion to JSON, raised the same way: a table that
 // holds itself (found on the path from the root to itself), tables nested
-// more than kMaxDepth deep, and shared subtables whose repeats add more than
-// kMaxRepeatedValues values. A table met twice in sibling positions is not a
+// more than kJsonMaxDepth deep, and shared subtables whose repeats add more than
+// kJsonMaxRepeatedValues values. A table met twice in sibling positions is not a
 // cycle: JSON has no references, so it is written in full each time, and the
 // budget bounds what such repeats can add (tables that each hold the next one
 // twice would otherwise double the output per level).
-namespace paLuaTableJson {
+namespace paLua {
 
 // The deepest nesting of arrays and objects either direction takes: deeper
 // JSON is refused, deeper tables are a Lua error.
-inline constexpr int32_t kMaxDepth = 1000;
+inline constexpr int32_t kJsonMaxDepth = 1000;
 
 // Values that repeated subtables may add to one conversion.
-inline constexpr int32_t kMaxRepeatedValues = 1 << 16;
+inline constexpr int32_t kJsonMaxRepeatedValues = 1 << 16;
 
 // A new cJSON array or object for the table (or iterable bound object) at
 // the view, or null when it has nothing and keepEmpty is false, or when the
@@ -67,7 +67,7 @@ bool FillJsonObject(const paLuaTable& table, cJSON* object, bool keepEmpty, paLu
 // Store the converted children of `item` in the table at `tableIndex`. A root
 // that is neither an array nor an object leaves the table alone. The caller
 // keeps the JSON. False, leaving the table alone, when the tree nests deeper
-// than kMaxDepth; false also when the fill failed (a Lua error, handled by the
+// than kJsonMaxDepth; false also when the fill failed (a Lua error, handled by the
 // error policy).
 bool FillFromJson(const cJSON* item, lua_State* state, int32_t tableIndex, paLuaErrorText* error = nullptr);
 bool FillFromJson(const Json::Value& value, lua_State* state, int32_t tableIndex, paLuaErrorText* error = nullptr);
@@ -76,9 +76,9 @@ bool FillFromJson(const Json::Value& value, lua_State* state, int32_t tableIndex
 // the table at `tableIndex` from it. False, leaving the table alone, when the
 // text is not strict JSON (see json_grammar.h: a lone "-", a leading "+" or
 // zero, raw control characters in strings, trailing bytes, comments, broken
-// surrogate escapes, malformed UTF-8) or nests deeper than kMaxDepth. No C++
+// surrogate escapes, malformed UTF-8) or nests deeper than kJsonMaxDepth. No C++
 // exception leaves it.
 bool FillFromJsonText(const char* text, size_t length, lua_State* state, int32_t tableIndex,
                       paLuaErrorText* error = nullptr);
 
-}  // namespace paLuaTableJson
+}  // namespace paLua

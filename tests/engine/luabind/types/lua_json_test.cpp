@@ -31,7 +31,7 @@ constinit paLuaClassRecord s_opaqueRecord;
 // conversion is raised in the calling script, as a binder does.
 int ToJsonText(lua_State* state) {
   paLuaErrorText error;
-  cJSON* json = paLuaTableJson::ToJson(paLuaTable(state, 1), lua_toboolean(state, 2) != 0, &error);
+  cJSON* json = paLua::ToJson(paLuaTable(state, 1), lua_toboolean(state, 2) != 0, &error);
   if (!error.IsEmpty()) return luaL_error(state, "%s", error.c_str());
   if (!json) {
     lua_pushnil(state);
@@ -51,7 +51,7 @@ int FromJsonText(lua_State* state) {
   const char* text = luaL_checklstring(state, 1, &length);
   if (lua_isnoneornil(state, 2)) lua_newtable(state);
   const int table = lua_istable(state, 2) ? 2 : lua_gettop(state);
-  if (!paLuaTableJson::FillFromJsonText(text, length, state, table)) {
+  if (!paLua::FillFromJsonText(text, length, state, table)) {
     lua_pushnil(state);
     return 1;
   }
@@ -63,16 +63,16 @@ int FromJsonText(lua_State* state) {
 int FromCJsonText(lua_State* state) {
   cJSON* json = cJSON_Parse(luaL_checkstring(state, 1));
   lua_newtable(state);
-  paLuaTableJson::FillFromJson(json, state, -1);
+  paLua::FillFromJson(json, state, -1);
   cJSON_Delete(json);
   return 1;
 }
 
 // viaCJson(t): t converted to a cJSON tree and straight back to a new table.
 int ViaCJson(lua_State* state) {
-  cJSON* json = paLuaTableJson::ToJson(paLuaTable(state, 1), true);
+  cJSON* json = paLua::ToJson(paLuaTable(state, 1), true);
   lua_newtable(state);
-  paLuaTableJson::FillFromJson(json, state, -1);
+  paLua::FillFromJson(json, state, -1);
   cJSON_Delete(json);
   return 1;
 }
@@ -340,7 +340,7 @@ TEST_F(LuaJsonTest, NestingBeyondTheLimitIsRefused) {
   const auto nested = [](int32_t levels, const char* inner) {
     return std::string(static_cast<size_t>(levels), '[') + inner + std::string(static_cast<size_t>(levels), ']');
   };
-  const int32_t limit = paLuaTableJson::kMaxDepth;
+  const int32_t limit = paLua::kJsonMaxDepth;
   struct Case {
     std::string json;
     bool reads;
@@ -375,12 +375,12 @@ TEST_F(LuaJsonTest, NestingBeyondTheLimitIsRefused) {
     innermostTree = child;
   }
   lua_newtable(L);
-  EXPECT_FALSE(paLuaTableJson::FillFromJson(deepValue, L, -1));
-  EXPECT_FALSE(paLuaTableJson::FillFromJson(deepTree, L, -1));
+  EXPECT_FALSE(paLua::FillFromJson(deepValue, L, -1));
+  EXPECT_FALSE(paLua::FillFromJson(deepTree, L, -1));
   EXPECT_EQ(lua_objlen(L, -1), 0u);
   // One level less is taken.
   deepValue = Json::Value(deepValue[0]);
-  EXPECT_TRUE(paLuaTableJson::FillFromJson(deepValue, L, -1));
+  EXPECT_TRUE(paLua::FillFromJson(deepValue, L, -1));
   EXPECT_EQ(lua_objlen(L, -1), 1u);
   lua_pop(L, 1);
   cJSON_Delete(deepTree);

@@ -1,4 +1,4 @@
-#include "engine/luabind/types/json_grammar.h"
+#include "engine/core/text/json_grammar.h"
 
 namespace {
 
@@ -232,11 +232,8 @@ class GrammarCheck {
 
 }  // namespace
 
-namespace paJsonGrammar {
-
-bool IsStrictJson(const char* text, size_t length, int32_t maxDepth) {
+bool paIsStrictJson(const char* text, size_t length, int32_t maxDepth) {
   if (!text) return false;
   return GrammarCheck(text, length).Document(maxDepth);
 }
 
-}  // namespace paJsonGrammar

@@ -19,8 +19,4 @@
 // forbids: a byte order mark, comments, malformed UTF-8 (overlong forms,
 // encoded surrogates, values above U+10FFFF, truncated or stray bytes), and
 // more than `maxDepth` arrays and objects nested inside one another.
-namespace paJsonGrammar {
-
-bool IsStrictJson(const char* text, size_t length, int32_t maxDepth);
-
-}  // namespace paJsonGrammar
+bool paIsStrictJson(const char* text, size_t length, int32_t maxDepth);
