@@ -5,37 +5,19 @@
 #include <vector>
 
 #include "core_bindings_fixture.h"
-#include "engine/core/text/name_hash.h"
+#include "engine/core/text/string_table_test_support.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_record.h"
 
 namespace {
-
-// Lays out a packed table of the given strings, as a producer would.
-std::vector<unsigned char> PackTable(const std::vector<std::string>& strings) {
-  std::vector<unsigned char> bytes;
-  auto put = [&bytes](uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-  };
-  const uint32_t count = static_cast<uint32_t>(strings.size());
-  put(count, 4);
-  for (const std::string& s : strings) put(paFnvHashString(s.c_str()), 4);
-  uint32_t offset = 4 + 6 * count;
-  for (const std::string& s : strings) {
-    put(offset, 2);
-    offset += static_cast<uint32_t>(s.size() + 1);
-  }
-  for (const std::string& s : strings) bytes.insert(bytes.end(), s.c_str(), s.c_str() + s.size() + 1);
-  return bytes;
-}
 
 class StringTableTest : public CoreBindingsTest {
  protected:
   void SetUp() override {
     CoreBindingsTest::SetUp();
     // An odd number of strings leaves the offsets unaligned, as in real data.
-    m_table = PackTable({"alpha", "beta", "", "h\xC3\xA9llo", "beta"});
-    m_empty = PackTable({});
+    m_table = paTestPackStringTable({"alpha", "beta", "", "h\xC3\xA9llo", "beta"});
+    m_empty = paTestPackStringTable({});
     SetGlobalObject("st", *paLua::GetStringTableU16Record(), m_table.data());
     SetGlobalObject("empty", *paLua::GetStringTableU16Record(), m_empty.data());
   }

@@ -1,4 +1,5 @@
 #include "engine/core/math/curves/hermite_path.h"
+#include "engine/core/math/curves/vec3_splines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,12 +40,7 @@ void paHermitePath2D::Build(const paVec2& start, const paVec2& startTangent, con
 }
 
 paVec2& paHermitePath2D::Evaluate(paVec2& out, float t) const {
-  const float t2 = t * t;
-  const float t3 = t2 * t;
-  const float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f;
-  const float h10 = t3 - 2.0f * t2 + t;
-  const float h01 = 3.0f * t2 - 2.0f * t3;
-  const float h11 = t3 - t2;
-  out = m_origin + (m_p0 * h00 + m_t0 * h10 + m_p1 * h01 + m_t1 * h11) * m_scale;
+  const paHermiteBasis h = paHermiteBasis::At(t);
+  out = m_origin + (m_p0 * h.h00 + m_t0 * h.h10 + m_p1 * h.h01 + m_t1 * h.h11) * m_scale;
   return out;
 }

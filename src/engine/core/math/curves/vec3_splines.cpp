@@ -6,11 +6,6 @@ paVec3 paVec3QuadraticBezier(float t, const paVec3& p0, const paVec3& p1, const 
 }
 
 paVec3 paVec3CubicHermite(float t, const paVec3& p0, const paVec3& m0, const paVec3& p1, const paVec3& m1) {
-  const float t2 = t * t;
-  const float t3 = t2 * t;
-  const float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f;
-  const float h10 = t3 - 2.0f * t2 + t;
-  const float h01 = 3.0f * t2 - 2.0f * t3;
-  const float h11 = t3 - t2;
-  return p0 * h00 + m0 * h10 + p1 * h01 + m1 * h11;
+  const paHermiteBasis h = paHermiteBasis::At(t);
+  return p0 * h.h00 + m0 * h.h10 + p1 * h.h01 + m1 * h.h11;
 }
