@@ -138,28 +138,7 @@ paMatrix& paMatrixFromQuatTranslation(paMatrix& out, const paQuat& q, const paVe
 }
 
 paQuat& paQuatFromMatrix(paQuat& out, const paMatrix& m) {
-  const float m00 = m.m_rows[0].x, m01 = m.m_rows[0].y, m02 = m.m_rows[0].z;
-  const float m10 = m.m_rows[1].x, m11 = m.m_rows[1].y, m12 = m.m_rows[1].z;
-  const float m20 = m.m_rows[2].x, m21 = m.m_rows[2].y, m22 = m.m_rows[2].z;
-  const float trace = m00 + m11 + m22;
-  // The branch of the largest of w, z, y, x keeps the square root well away
-  // from zero; strict comparisons send ties to the later branch.
-  if (0.0f < trace) {
-    const float s = 0.5f / __builtin_sqrtf(1.0f + trace);
-    out = {(m12 - m21) * s, (m20 - m02) * s, (m01 - m10) * s, (1.0f + trace) * s};
-  } else if (m11 < m22 && m00 < m22) {
-    const float f = 1.0f + m22 - m00 - m11;
-    const float s = 0.5f / __builtin_sqrtf(f);
-    out = {(m02 + m20) * s, (m12 + m21) * s, f * s, (m01 - m10) * s};
-  } else if (m00 < m11) {
-    const float f = 1.0f + m11 - m22 - m00;
-    const float s = 0.5f / __builtin_sqrtf(f);
-    out = {(m01 + m10) * s, f * s, (m12 + m21) * s, (m20 - m02) * s};
-  } else {
-    const float f = 1.0f + m00 - m11 - m22;
-    const float s = 0.5f / __builtin_sqrtf(f);
-    out = {f * s, (m01 + m10) * s, (m02 + m20) * s, (m12 - m21) * s};
-  }
+  out = paQuat::FromRows(m.m_rows[0].Xyz(), m.m_rows[1].Xyz(), m.m_rows[2].Xyz());
   return out;
 }
 

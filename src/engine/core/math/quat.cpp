@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/core/math/math_constants.h"
-#include "engine/core/math/matrix.h"
 #include "engine/core/math/simd.h"
 #include "engine/core/math/vec_kernels.h"
 
@@ -195,12 +194,29 @@ paQuat paQuat::RotateByDir2(const paVec2& d, const paQuat& q) {
 }
 
 paQuat paQuat::FromRows(const paVec3& r0, const paVec3& r1, const paVec3& r2) {
-  paMatrix m = paMatrix::Identity();
-  m.m_rows[0] = {r0.x, r0.y, r0.z, 0.0f};
-  m.m_rows[1] = {r1.x, r1.y, r1.z, 0.0f};
-  m.m_rows[2] = {r2.x, r2.y, r2.z, 0.0f};
-  paQuat out;
-  return paQuatFromMatrix(out, m);
+  const float m00 = r0.x, m01 = r0.y, m02 = r0.z;
+  const float m10 = r1.x, m11 = r1.y, m12 = r1.z;
+  const float m20 = r2.x, m21 = r2.y, m22 = r2.z;
+  const float trace = m00 + m11 + m22;
+  // The branch of the largest of w, z, y, x keeps the square root well away
+  // from zero; strict comparisons send ties to the later branch.
+  if (0.0f < trace) {
+    const float s = 0.5f / __builtin_sqrtf(1.0f + trace);
+    return {(m12 - m21) * s, (m20 - m02) * s, (m01 - m10) * s, (1.0f + trace) * s};
+  }
+  if (m11 < m22 && m00 < m22) {
+    const float f = 1.0f + m22 - m00 - m11;
+    const float s = 0.5f / __builtin_sqrtf(f);
+    return {(m02 + m20) * s, (m12 + m21) * s, f * s, (m01 - m10) * s};
+  }
+  if (m00 < m11) {
+    const float f = 1.0f + m11 - m22 - m00;
+    const float s = 0.5f / __builtin_sqrtf(f);
+    return {(m01 + m10) * s, f * s, (m12 + m21) * s, (m20 - m02) * s};
+  }
+  const float f = 1.0f + m00 - m11 - m22;
+  const float s = 0.5f / __builtin_sqrtf(f);
+  return {f * s, (m01 + m10) * s, (m02 + m20) * s, (m12 - m21) * s};
 }
 
 paQuat paQuat::Slerp(float t, const paQuat& a, const paQuat& b) {

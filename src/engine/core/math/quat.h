@@ -72,8 +72,9 @@ struct alignas(16) paQuat {
   // by that turn (paQuatRotateByDir2 as a value).
   static paQuat FromDir2(const paVec2& d);
   static paQuat RotateByDir2(const paVec2& d, const paQuat& q);
-  // The rotation whose matrix has the rows r0, r1 and r2 (paQuatFromMatrix),
-  // not normalised.
+  // The rotation whose matrix has the rows r0, r1 and r2 (x, y and z of each;
+  // the fourth lanes are ignored), not normalised; for the rows of a unit
+  // quaternion's matrix it is that quaternion or its negation.
   static paQuat FromRows(const paVec3& r0, const paVec3& r1, const paVec3& r2);
 
   // a + (b − a)·t lane by lane, not normalised.

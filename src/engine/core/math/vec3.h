@@ -79,21 +79,8 @@ struct alignas(16) paVec3 {
 
   // (1 − t)·a + t·b as a + (b − a)·t, all four lanes.
   static constexpr paVec3 Lerp(float t, const paVec3& a, const paVec3& b) { return a + (b - a) * t; }
-  // The spherical blend of two directions, not normalised, linear when they
-  // are nearly parallel or opposite. Unlike the rotation slerp it never
-  // flips b for an obtuse pair: it turns through the whole angle between
-  // them.
-  static paVec3 SphericalBlend(const paVec3& a, const paVec3& b, float t);
-  // The blend for scripts: exactly a at t = 0, b at t = 1 (or a t that is
-  // not a number), and b whenever the blend is not finite.
-  static paVec3 Slerp(float t, const paVec3& a, const paVec3& b);
-  // A turn of up to half a circle from a to b; nearly opposite directions
-  // turn through a × axis so that the side is chosen, not left to rounding.
-  static paVec3 TurnSlerp(float t, const paVec3& a, const paVec3& b, const paVec3& axis);
-  // From a towards b, keeping paRemainingShare(rate, power) of the way
-  // between them: linearly, and along the spherical blend.
-  static paVec3 LerpToward(const paVec3& a, const paVec3& b, float rate, float power);
-  static paVec3 SlerpToward(const paVec3& a, const paVec3& b, float rate, float power);
+  // The spherical blends of directions are paVec3Slerp and its kin
+  // (direction_blend.h).
 
   // The ground plane: (x, z) of this vector, and that heading as a unit
   // direction (zero when it has no length).

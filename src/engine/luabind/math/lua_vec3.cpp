@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <optional>
 
+#include "engine/core/math/direction_blend.h"
 #include "engine/core/math/smooth_damp.h"
 #include "engine/core/math/vec2.h"
 #include "engine/core/math/vec3.h"
@@ -114,10 +115,10 @@ void RegisterVec3(lua_State* state) {
       .NamespaceFunction<&paVec3::AngleDegrees>("angle3")
       .NamespaceFunction<&paVec3::SignedAngleDegrees>("angle_signed3")
       .NamespaceFunction<&paVec3::Lerp>("lerp3")
-      .NamespaceFunction<&paVec3::Slerp>("slerp3")
-      .NamespaceFunction<&paVec3::LerpToward>("lerpToward3")
-      .NamespaceFunction<&paVec3::SlerpToward>("slerpToward3")
-      .NamespaceFunction<&paVec3::TurnSlerp>("turnSlerp3")
+      .NamespaceFunction<&paVec3Slerp>("slerp3")
+      .NamespaceFunction<&paVec3LerpToward>("lerpToward3")
+      .NamespaceFunction<&paVec3SlerpToward>("slerpToward3")
+      .NamespaceFunction<&paVec3TurnSlerp>("turnSlerp3")
       .NamespaceFunction<&paVec3::MovedAlong>("targetv3")
       .NamespaceFunction<&paVec3::Clamped>("clamp3")
       .NamespaceFunction<&paVec3::ConstrainLength>("constrainlength3")
