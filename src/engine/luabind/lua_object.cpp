@@ -16,7 +16,6 @@
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_table.h"
 #include "engine/luabind/lua_object_cast.h"
-#include "engine/luabind/lua_object_lifetime.h"
 #include "engine/luabind/lua_state.h"
 #include "engine/luabind/lua_vtable_map.h"
 

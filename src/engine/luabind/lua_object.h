@@ -35,6 +35,11 @@ int PushEnumValue(lua_State* state, paLuaClassRecord* enumRecord, int32_t value)
 void* GetValue48ByCopy(lua_State* state, paLuaClassRecord* record, int index, void* copyTo);
 int PushValue48ByCopy(lua_State* state, paLuaClassRecord* record, void* object);
 
+// Pushes the live Lua reference to the engine object (the record's class)
+// when there is one and answers true; pushes nothing and answers false
+// otherwise.
+bool PushLiveObject(lua_State* state, paLuaClassRecord* record, void* object);
+
 // The number of free live-object slots.
 int32_t GetFreeObjectSlotCount();
 

@@ -21,11 +21,6 @@ bool IsMemberReference(lua_State* state, int index);
 // Raises the Lua error of a "dispose" (or "destroy") on a member reference.
 void CheckNotMemberReference(lua_State* state, int index);
 
-// Pushes the live Lua reference to the engine object (the record's class)
-// when there is one and answers true; pushes nothing and answers false
-// otherwise.
-bool PushLiveObject(lua_State* state, paLuaClassRecord* record, void* object);
-
 // The engine object has gone: its live Lua reference, when there is one, is
 // forgotten and cleared, so that every later use of it is the class's type
 // error rather than a use of freed memory. Called before the object's memory
