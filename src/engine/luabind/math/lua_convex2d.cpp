@@ -39,28 +39,21 @@ int Initialise(lua_State* state) {
   return 0;
 }
 
+using Found2D = paLuaFoundValues<paVec2, 2>;
+
 // The corners of the box around the outline: its minimum, then its maximum.
-int GetBoundingBox(lua_State* state) {
-  const CConvex2D& convex = CheckConvex(state);
-  paLuaStack<paVec2>::Push(state, convex.GetBoundsMin());
-  paLuaStack<paVec2>::Push(state, convex.GetBoundsMax());
-  return 2;
+Found2D GetBoundingBox(const CConvex2D& convex) { return Found2D{{convex.GetBoundsMin(), convex.GetBoundsMax()}, 2}; }
+
+Found2D GetChord(const CConvex2D& convex, const paVec2& point, const paVec2& direction) {
+  Found2D found;
+  found.count = convex.GetChord(found.values, point, direction);
+  return found;
 }
 
-int GetChord(lua_State* state) {
-  const CConvex2D& convex = CheckConvex(state);
-  const paVec2 point = paLuaStack<paVec2>::Get(state, 2);
-  const paVec2 direction = paLuaStack<paVec2>::Get(state, 3);
-  paVec2 out[2];
-  return paLua::PushResults(state, out, convex.GetChord(out, point, direction));
-}
-
-int GetLineSegmentIntersections(lua_State* state) {
-  const CConvex2D& convex = CheckConvex(state);
-  const paVec2 start = paLuaStack<paVec2>::Get(state, 2);
-  const paVec2 end = paLuaStack<paVec2>::Get(state, 3);
-  paVec2 out[2];
-  return paLua::PushResults(state, out, convex.GetLineSegmentIntersections(out, start, end));
+Found2D GetLineSegmentIntersections(const CConvex2D& convex, const paVec2& start, const paVec2& end) {
+  Found2D found;
+  found.count = convex.GetLineSegmentIntersections(found.values, start, end);
+  return found;
 }
 
 paVec2 ClosestPointToPoint(const CConvex2D& convex, const paVec2& p) {
@@ -114,9 +107,9 @@ void RegisterConvex2D(lua_State* state) {
   lua_pushvalue(state, convex.GetTableIndex() - 1);  // the namespace table, for initialise
   convex.Closure("initialise", Initialise, 1)
       .Method<&CConvex2D::ContainsPoint>("containsPoint")
-      .Method("getBoundingBox", GetBoundingBox)
-      .Method("getChord", GetChord)
-      .Method("getLineSegmentIntersections", GetLineSegmentIntersections)
+      .Method<&GetBoundingBox>("getBoundingBox")
+      .Method<&GetChord>("getChord")
+      .Method<&GetLineSegmentIntersections>("getLineSegmentIntersections")
       .Method<&ClosestPointToPoint>("closestPointToPoint")
       .Method<&DebugRender>("debugRender")
       .Property("dbgPointList", DbgPointList)

@@ -20,167 +20,92 @@ namespace {
 // Below this squared length a segment of closestPointsBetweenLines is a point.
 constexpr float kLinePointLengthSquared = 1e-5f;
 
-template <typename T>
-T Read(lua_State* state, int index) {
-  return paLuaStack<T>::Get(state, index);
-}
+using Found2D = paLuaFoundValues<paVec2, 2>;
+using Found3D = paLuaFoundValues<paVec3, 2>;
+using Point2D = paLuaFoundValues<paVec2, 1>;
+using Point3D = paLuaFoundValues<paVec3, 1>;
 
 // ---- Crossings: as many results as points found ----
 
-int LineSegmentVsLineSegment(lua_State* state) {
-  const paVec2 a1 = Read<paVec2>(state, 1);
-  const paVec2 a2 = Read<paVec2>(state, 2);
-  const paVec2 b1 = Read<paVec2>(state, 3);
-  const paVec2 b2 = Read<paVec2>(state, 4);
-  paVec2 point;
-  return paLua::PushResults(state, &point, paSegment2D::Intersect(a1, a2, b1, b2, point, 0.0f));
+Point2D LineSegmentVsLineSegment(const paVec2& a1, const paVec2& a2, const paVec2& b1, const paVec2& b2) {
+  Point2D found;
+  found.count = paSegment2D::Intersect(a1, a2, b1, b2, found.values[0], 0.0f);
+  return found;
 }
 
-int LineSegmentVsCircle(lua_State* state) {
-  const paVec2 s = Read<paVec2>(state, 1);
-  const paVec2 e = Read<paVec2>(state, 2);
-  const paVec2 centre = Read<paVec2>(state, 3);
-  const float radius = Read<float>(state, 4);
-  paVec2 points[2];
-  return paLua::PushResults(state, points, paLineSegmentVsCircle(s, e, centre, radius, points));
+Found2D LineSegmentVsCircle(const paVec2& s, const paVec2& e, const paVec2& centre, float radius) {
+  Found2D found;
+  found.count = paLineSegmentVsCircle(s, e, centre, radius, found.values);
+  return found;
 }
 
-int LineSegmentVsEllipse(lua_State* state) {
-  const paVec2 s = Read<paVec2>(state, 1);
-  const paVec2 e = Read<paVec2>(state, 2);
-  const CEllipse ellipse = Read<CEllipse>(state, 3);
-  paVec2 points[2];
-  return paLua::PushResults(state, points, paLineSegmentVsEllipse(s, e, ellipse, points));
+Found2D LineSegmentVsEllipse(const paVec2& s, const paVec2& e, const CEllipse& ellipse) {
+  Found2D found;
+  found.count = paLineSegmentVsEllipse(s, e, ellipse, found.values);
+  return found;
 }
 
-int LineSegmentVsCapsule(lua_State* state) {
-  const paVec2 s = Read<paVec2>(state, 1);
-  const paVec2 e = Read<paVec2>(state, 2);
-  const paVec2 end1 = Read<paVec2>(state, 3);
-  const paVec2 end2 = Read<paVec2>(state, 4);
-  const float radius = Read<float>(state, 5);
-  paVec2 points[2];
-  return paLua::PushResults(state, points, paLineSegmentVsCapsule(s, e, end1, end2, radius, points));
+Found2D LineSegmentVsCapsule(const paVec2& s, const paVec2& e, const paVec2& end1, const paVec2& end2, float radius) {
+  Found2D found;
+  found.count = paLineSegmentVsCapsule(s, e, end1, end2, radius, found.values);
+  return found;
 }
 
-int LineSegmentVsRectangle(lua_State* state) {
-  const paVec2 s = Read<paVec2>(state, 1);
-  const paVec2 e = Read<paVec2>(state, 2);
-  const CRectangle rect = Read<CRectangle>(state, 3);
-  paVec2 points[2];
-  return paLua::PushResults(state, points, paSegmentVsRect2D(s, e, rect, points));
+Found2D LineSegmentVsRectangle(const paVec2& s, const paVec2& e, const CRectangle& rect) {
+  Found2D found;
+  found.count = paSegmentVsRect2D(s, e, rect, found.values);
+  return found;
 }
 
-int RectangleVsCircle(lua_State* state) {
-  const CRectangle rect = Read<CRectangle>(state, 1);
-  const paVec2 centre = Read<paVec2>(state, 2);
-  const float radius = Read<float>(state, 3);
-  paVec2 points[8];
-  return paLua::PushResults(state, points, paRectangleVsCircle(rect, centre, radius, points));
+paLuaFoundValues<paVec2, 8> RectangleVsCircle(const CRectangle& rect, const paVec2& centre, float radius) {
+  paLuaFoundValues<paVec2, 8> found;
+  found.count = paRectangleVsCircle(rect, centre, radius, found.values);
+  return found;
 }
 
-int RayVsConeIntercept(lua_State* state) {
-  const paVec3 o = Read<paVec3>(state, 1);
-  const paVec3 d = Read<paVec3>(state, 2);
-  const paCone cone = Read<paCone>(state, 3);
-  paVec3 points[2];
-  return paLua::PushResults(state, points, paRayVsCone(o, d, cone, points));
+Found3D RayVsConeIntercept(const paVec3& o, const paVec3& d, const paCone& cone) {
+  Found3D found;
+  found.count = paRayVsCone(o, d, cone, found.values);
+  return found;
 }
 
 // ---- One point or none ----
 
-int RayVsRayIntercept(lua_State* state) {
-  const paVec2 p1 = Read<paVec2>(state, 1);
-  const paVec2 d1 = Read<paVec2>(state, 2);
-  const paVec2 p2 = Read<paVec2>(state, 3);
-  const paVec2 d2 = Read<paVec2>(state, 4);
-  const std::optional<paVec2> hit = paRayVsRayIntercept(p1, d1, p2, d2);
-  return hit ? paLuaStack<paVec2>::Push(state, *hit) : 0;
+Point2D RayVsRayIntercept(const paVec2& p1, const paVec2& d1, const paVec2& p2, const paVec2& d2) {
+  Point2D found;
+  if (const std::optional<paVec2> hit = paRayVsRayIntercept(p1, d1, p2, d2)) {
+    found.values[0] = *hit;
+    found.count = 1;
+  }
+  return found;
 }
 
-int LineSegmentVsTriangleIntercept(lua_State* state) {
-  const paVec3 s = Read<paVec3>(state, 1);
-  const paVec3 e = Read<paVec3>(state, 2);
-  const paVec3 t0 = Read<paVec3>(state, 3);
-  const paVec3 t1 = Read<paVec3>(state, 4);
-  const paVec3 t2 = Read<paVec3>(state, 5);
-  paVec3 hit;
-  if (!paSegmentVsTriangle(s, e, t0, t1, t2, hit)) return 0;
-  return paLuaStack<paVec3>::Push(state, hit);
+Point3D LineSegmentVsTriangleIntercept(const paVec3& s, const paVec3& e, const paVec3& t0, const paVec3& t1,
+                                       const paVec3& t2) {
+  Point3D found;
+  found.count = paSegmentVsTriangle(s, e, t0, t1, t2, found.values[0]) ? 1 : 0;
+  return found;
 }
 
-int LineSegmentVsPlaneIntercept(lua_State* state) {
-  const paVec3 s = Read<paVec3>(state, 1);
-  const paVec3 d = Read<paVec3>(state, 2);
-  const float maxLength = Read<float>(state, 3);
-  const paVec3 q = Read<paVec3>(state, 4);
-  const paVec3 n = Read<paVec3>(state, 5);
-  paVec3 hit;
-  if (!paRayVsPlane(s, d, maxLength, q, n, hit)) return 0;
-  return paLuaStack<paVec3>::Push(state, hit);
+Point3D LineSegmentVsPlaneIntercept(const paVec3& s, const paVec3& d, float maxLength, const paVec3& q,
+                                    const paVec3& n) {
+  Point3D found;
+  found.count = paRayVsPlane(s, d, maxLength, q, n, found.values[0]) ? 1 : 0;
+  return found;
 }
 
-int RayVsPlaneIntercept(lua_State* state) {
-  const paVec3 o = Read<paVec3>(state, 1);
-  const paVec3 d = Read<paVec3>(state, 2);
-  const paVec3 q = Read<paVec3>(state, 3);
-  const paVec3 n = Read<paVec3>(state, 4);
-  paVec3 hit;
-  if (paRayVsPlaneFront(o, d, q, n, hit) == 0) return 0;
-  return paLuaStack<paVec3>::Push(state, hit);
+Point3D RayVsPlaneIntercept(const paVec3& o, const paVec3& d, const paVec3& q, const paVec3& n) {
+  Point3D found;
+  found.count = paRayVsPlaneFront(o, d, q, n, found.values[0]) != 0 ? 1 : 0;
+  return found;
 }
 
-// ---- Several results ----
+// ---- Two points ----
 
-// wa, wb, wc.
-int CalculateBarycentricCoordinates(lua_State* state) {
-  const paVec2 a = Read<paVec2>(state, 1);
-  const paVec2 b = Read<paVec2>(state, 2);
-  const paVec2 c = Read<paVec2>(state, 3);
-  const paVec2 p = Read<paVec2>(state, 4);
-  const paBarycentricWeights weights = paBarycentricCoordinates(a, b, c, p);
-  lua_pushnumber(state, weights.m_a);
-  lua_pushnumber(state, weights.m_b);
-  lua_pushnumber(state, weights.m_c);
-  return 3;
-}
-
-// inside, wa, wb, wc.
-int GetBarycentricCoordinates3(lua_State* state) {
-  const paVec3 a = Read<paVec3>(state, 1);
-  const paVec3 b = Read<paVec3>(state, 2);
-  const paVec3 c = Read<paVec3>(state, 3);
-  const paVec3 p = Read<paVec3>(state, 4);
-  const paBarycentric3D weights = paBarycentricCoordinates3D(a, b, c, p);
-  lua_pushboolean(state, weights.m_inside);
-  lua_pushnumber(state, weights.m_a);
-  lua_pushnumber(state, weights.m_b);
-  lua_pushnumber(state, weights.m_c);
-  return 4;
-}
-
-// crosses, point.
-int LineSegmentCrossesPlane(lua_State* state) {
-  const paVec3 a = Read<paVec3>(state, 1);
-  const paVec3 b = Read<paVec3>(state, 2);
-  const paVec3 q = Read<paVec3>(state, 3);
-  const paVec3 n = Read<paVec3>(state, 4);
-  const paPlaneCrossing crossing = paLineSegmentCrossesPlane(a, b, q, n);
-  lua_pushboolean(state, crossing.m_crosses);
-  paLuaStack<paVec3>::Push(state, crossing.m_point);
-  return 2;
-}
-
-// c1, c2.
-int ClosestPointLineSegments(lua_State* state) {
-  const paVec3 p1 = Read<paVec3>(state, 1);
-  const paVec3 q1 = Read<paVec3>(state, 2);
-  const paVec3 p2 = Read<paVec3>(state, 3);
-  const paVec3 q2 = Read<paVec3>(state, 4);
+// The closest point on each segment: c1, c2 (without the parameters).
+Found3D ClosestPointLineSegments(const paVec3& p1, const paVec3& q1, const paVec3& p2, const paVec3& q2) {
   const paSegmentClosestPoints points = paClosestPointsOfSegments(p1, q1, p2, q2, kMathEpsilon, false);
-  paLuaStack<paVec3>::Push(state, points.m_c1);
-  paLuaStack<paVec3>::Push(state, points.m_c2);
-  return 2;
+  return Found3D{{points.m_c1, points.m_c2}, 2};
 }
 
 // ---- One result, through the signature ----
@@ -201,44 +126,36 @@ paLuaBinder s_geometricTestsBinder(&paLua::RegisterGeometricTests);
 
 namespace paLua {
 
-int ClosestPointsBetweenLines(lua_State* state) {
-  const paVec3 p1 = Read<paVec3>(state, 1);
-  const paVec3 q1 = Read<paVec3>(state, 2);
-  const paVec3 p2 = Read<paVec3>(state, 3);
-  const paVec3 q2 = Read<paVec3>(state, 4);
-  const paSegmentClosestPoints points = paClosestPointsOfSegments(p1, q1, p2, q2, kLinePointLengthSquared, true);
-  lua_pushnumber(state, points.m_s);
-  lua_pushnumber(state, points.m_t);
-  paLuaStack<paVec3>::Push(state, points.m_c1);
-  paLuaStack<paVec3>::Push(state, points.m_c2);
-  return 4;
+paSegmentClosestPoints ClosestPointsBetweenLines(const paVec3& p1, const paVec3& q1, const paVec3& p2,
+                                                 const paVec3& q2) {
+  return paClosestPointsOfSegments(p1, q1, p2, q2, kLinePointLengthSquared, true);
 }
 
 void RegisterGeometricTests(lua_State* state) {
   Namespace(state)
-      .Function("lineSegmentVsLineSegment", LineSegmentVsLineSegment)
-      .Function("lineSegmentVsCircle", LineSegmentVsCircle)
-      .Function("lineSegmentVsCapsule", LineSegmentVsCapsule)
-      .Function("lineSegmentVsRectangle", LineSegmentVsRectangle)
-      .Function("rectangleVsCircle", RectangleVsCircle)
+      .Function<&LineSegmentVsLineSegment>("lineSegmentVsLineSegment")
+      .Function<&LineSegmentVsCircle>("lineSegmentVsCircle")
+      .Function<&LineSegmentVsCapsule>("lineSegmentVsCapsule")
+      .Function<&LineSegmentVsRectangle>("lineSegmentVsRectangle")
+      .Function<&RectangleVsCircle>("rectangleVsCircle")
       .Function<&LineSegmentClosestPoint>("lineSegmentClosestPoint")
       .Function<&paLineSegmentDistanceToPoint>("lineSegmentDistanceToPoint")
       .Function<&RectangleClosestPoint>("rectangleClosestPoint")
-      .Function("rayVsRayIntercept", RayVsRayIntercept)
+      .Function<&RayVsRayIntercept>("rayVsRayIntercept")
       .Function<&paPointInCircle>("pointInCircle")
       .Function<&paCircleOutlinesMeet>("circleVsCircleCollision")
       .Function<&paSweptCircleVsCircle>("sweptCircleVsCircleCollision")
       .Function<&paSweptCirclesOverlap>("sweptCircleVsSweptCircleOverlap")
-      .Function("calculateBarycentricCoordinates", CalculateBarycentricCoordinates)
-      .Function("getBarycentricCoordinates3", GetBarycentricCoordinates3)
-      .Function("lineSegmentVsTriangleIntercept", LineSegmentVsTriangleIntercept)
-      .Function("lineSegmentVsPlaneIntercept", LineSegmentVsPlaneIntercept)
-      .Function("rayVsPlaneIntercept", RayVsPlaneIntercept)
-      .Function("lineSegmentCrossesPlane", LineSegmentCrossesPlane)
+      .Function<&paBarycentricCoordinates>("calculateBarycentricCoordinates")
+      .Function<&paBarycentricCoordinates3D>("getBarycentricCoordinates3")
+      .Function<&LineSegmentVsTriangleIntercept>("lineSegmentVsTriangleIntercept")
+      .Function<&LineSegmentVsPlaneIntercept>("lineSegmentVsPlaneIntercept")
+      .Function<&RayVsPlaneIntercept>("rayVsPlaneIntercept")
+      .Function<&paLineSegmentCrossesPlane>("lineSegmentCrossesPlane")
       .Function<&paRayClosestPoint>("rayClosestPoint")
-      .Function("closestPointLineSegments", ClosestPointLineSegments)
-      .Function("lineSegmentVsEllipse", LineSegmentVsEllipse)
-      .Function("rayVsConeIntercept", RayVsConeIntercept);
+      .Function<&ClosestPointLineSegments>("closestPointLineSegments")
+      .Function<&LineSegmentVsEllipse>("lineSegmentVsEllipse")
+      .Function<&RayVsConeIntercept>("rayVsConeIntercept");
 }
 
 }  // namespace paLua

@@ -182,7 +182,7 @@ void RegisterMathFunctions(lua_State* state) {
       .Function<&ValidFloat>("validFloat")
       .Function("validVec", ValidVec)
       // Geometric helpers that scripts have always found beside the scalar ones.
-      .Function("closestPointsBetweenLines", ClosestPointsBetweenLines)
+      .Function<&ClosestPointsBetweenLines>("closestPointsBetweenLines")
       .Function<&paFociEllipseContains>("ellipseContains")
       .Function<&paIsWithinBounds>("isWithinBounds");
 }

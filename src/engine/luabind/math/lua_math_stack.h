@@ -7,6 +7,8 @@
 #include "engine/core/math/geometry/convex2d.h"
 #include "engine/core/math/geometry/ellipse.h"
 #include "engine/core/math/geometry/frame2.h"
+#include "engine/core/math/geometry/geometric_tests_2d.h"
+#include "engine/core/math/geometry/geometric_tests_3d.h"
 #include "engine/core/math/geometry/rectangle.h"
 #include "engine/core/math/geometry/tetrahedral_mesh.h"
 #include "engine/core/math/geometry/triangulation2d.h"
@@ -128,18 +130,6 @@ struct paLuaClassOf<paTetrahedralMesh> : paLuaReferenceClassOf {
   static paLuaClassRecord* Record() { return paLua::GetTetrahedralMeshRecord(); }
 };
 
-namespace paLua {
-
-// Pushes the first `count` of `values` as that many results: the geometric
-// tests answer as many points as they find, none for none.
-template <typename T>
-int PushResults(lua_State* state, const T* values, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) paLuaStack<T>::Push(state, values[i]);
-  return count;
-}
-
-}  // namespace paLua
-
 // The results that are several values: each pushes its parts in order (and
 // reads none), so a function answering one binds through paLua::Bind and
 // the script receives them as separate results.
@@ -181,5 +171,68 @@ struct paLuaStack<paVec2::Turn> {
     paLuaStack<paVec2>::Push(state, value.direction);
     paLuaStack<float>::Push(state, value.degrees);
     return 2;
+  }
+};
+
+// Up to N values that a test found, and how many it found: the geometric
+// tests answer their points as that many results, none for none.
+template <typename T, int32_t N>
+struct paLuaFoundValues {
+  T values[N] = {};
+  int32_t count = 0;
+};
+
+// The first `count` values, in order.
+template <typename T, int32_t N>
+struct paLuaStack<paLuaFoundValues<T, N>> {
+  static int Push(lua_State* state, const paLuaFoundValues<T, N>& found) {
+    for (int32_t i = 0; i < found.count; ++i) paLuaStack<T>::Push(state, found.values[i]);
+    return found.count;
+  }
+};
+
+// The weights of a, b and c, in that order.
+template <>
+struct paLuaStack<paBarycentricWeights> {
+  static int Push(lua_State* state, const paBarycentricWeights& weights) {
+    paLuaStack<float>::Push(state, weights.m_a);
+    paLuaStack<float>::Push(state, weights.m_b);
+    paLuaStack<float>::Push(state, weights.m_c);
+    return 3;
+  }
+};
+
+// Whether the point is inside the triangle, then the weights of a, b and c.
+template <>
+struct paLuaStack<paBarycentric3D> {
+  static int Push(lua_State* state, const paBarycentric3D& weights) {
+    paLuaStack<bool>::Push(state, weights.m_inside);
+    paLuaStack<float>::Push(state, weights.m_a);
+    paLuaStack<float>::Push(state, weights.m_b);
+    paLuaStack<float>::Push(state, weights.m_c);
+    return 4;
+  }
+};
+
+// Whether the segment crosses the plane, then the crossing point.
+template <>
+struct paLuaStack<paPlaneCrossing> {
+  static int Push(lua_State* state, const paPlaneCrossing& crossing) {
+    paLuaStack<bool>::Push(state, crossing.m_crosses);
+    paLuaStack<paVec3>::Push(state, crossing.m_point);
+    return 2;
+  }
+};
+
+// The parameters s and t along each segment, then the closest point on the
+// first and the closest point on the second.
+template <>
+struct paLuaStack<paSegmentClosestPoints> {
+  static int Push(lua_State* state, const paSegmentClosestPoints& points) {
+    paLuaStack<float>::Push(state, points.m_s);
+    paLuaStack<float>::Push(state, points.m_t);
+    paLuaStack<paVec3>::Push(state, points.m_c1);
+    paLuaStack<paVec3>::Push(state, points.m_c2);
+    return 4;
   }
 };
