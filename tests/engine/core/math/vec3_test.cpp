@@ -4,39 +4,31 @@
 
 #include <cmath>
 
+#include "engine/core/math/vec3_test_support.h"
+
 namespace {
-
-constexpr paVec3 kX = {1.0f, 0.0f, 0.0f, 0.0f};
-constexpr paVec3 kY = {0.0f, 1.0f, 0.0f, 0.0f};
-constexpr paVec3 kZ = {0.0f, 0.0f, 1.0f, 0.0f};
-
-void ExpectNear(const paVec3& v, float x, float y, float z) {
-  EXPECT_NEAR(v.x, x, 1e-5f);
-  EXPECT_NEAR(v.y, y, 1e-5f);
-  EXPECT_NEAR(v.z, z, 1e-5f);
-}
 
 TEST(Vec3, DirectionAndLengthLeavesTinyVectorsUndivided) {
   const paDirectionAndLength<paVec3> split = paVec3{0.0f, 3.0f, 4.0f, 0.0f}.DirectionAndLength();
-  ExpectNear(split.direction, 0.0f, 0.6f, 0.8f);
+  ExpectVec3Near(split.direction, 0.0f, 0.6f, 0.8f);
   EXPECT_EQ(split.length, 5.0f);
   const paVec3 tiny = {1e-20f, 0.0f, 0.0f, 0.0f};
   const paDirectionAndLength<paVec3> none = tiny.DirectionAndLength();
   EXPECT_TRUE(none.direction.BitwiseEquals(tiny));
   EXPECT_EQ(none.length, 0.0f);
-  EXPECT_EQ(paVec3::DirectionAndDistance(kZ * 3.0f, kZ).length, 2.0f);
+  EXPECT_EQ(paVec3::DirectionAndDistance(kTestZ * 3.0f, kTestZ).length, 2.0f);
   // ConstrainLength clamps the length and leaves what is too short alone.
-  EXPECT_TRUE((kZ * 10.0f).ConstrainLength(1.0f, 2.0f).BitwiseEquals(kZ * 2.0f));
+  EXPECT_TRUE((kTestZ * 10.0f).ConstrainLength(1.0f, 2.0f).BitwiseEquals(kTestZ * 2.0f));
   EXPECT_TRUE(tiny.ConstrainLength(1.0f, 2.0f).BitwiseEquals(tiny));
 }
 
 TEST(Vec3, ClampedLetsTheUpperBoundWinAndTheGroundHelpersMeetTheirPlane) {
-  const paVec3 lowerThanUpper = paVec3{5.0f, 5.0f, 5.0f, 9.0f}.Clamped({}, -kX - kY - kZ);
+  const paVec3 lowerThanUpper = paVec3{5.0f, 5.0f, 5.0f, 9.0f}.Clamped({}, -kTestX - kTestY - kTestZ);
   EXPECT_TRUE(lowerThanUpper.BitwiseEquals({-1.0f, -1.0f, -1.0f, 0.0f}));
   const paVec3 ground = paVec3::ProjectToGround({1.0f, 2.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.0f, 0.0f});
   EXPECT_TRUE(ground.EqualsXyz({3.0f, 0.0f, 0.0f}));
-  ExpectNear(kX.RotatedAroundYDegrees(90.0f), 0.0f, 0.0f, 1.0f);
-  ExpectNear(paVec3::RampUpDegrees({3.0f, 4.0f}, 45.0f), 3.0f, 5.0f, 4.0f);
+  ExpectVec3Near(kTestX.RotatedAroundYDegrees(90.0f), 0.0f, 0.0f, 1.0f);
+  ExpectVec3Near(paVec3::RampUpDegrees({3.0f, 4.0f}, 45.0f), 3.0f, 5.0f, 4.0f);
   EXPECT_EQ((paVec3{0.0f, 9.0f, 0.0f, 0.0f}.GroundDirection()), (paVec2{0.0f, 0.0f}));
   EXPECT_EQ((paVec3{3.0f, 9.0f, 4.0f, 0.0f}.GroundDirection()), (paVec2{0.6f, 0.8f}));
 }
