@@ -9,22 +9,61 @@ namespace {
 
 // The key, in a member reference's environment table, of its owner.
 const char kOwnerKey = 0;
+// The key that marks an environment table as one made for lifetime links (a
+// userdata's environment is otherwise the globals table, never to be
+// written into).
+const char kLinksKey = 0;
+
+int AbsoluteIndex(lua_State* state, int index) {
+  return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(state) + index + 1;
+}
+
+// Pushes the link table of the userdata at `index` (absolute), making it and
+// setting it as the userdata's environment when it has none yet.
+void PushLinkTable(lua_State* state, int index) {
+  lua_getfenv(state, index);
+  if (lua_istable(state, -1)) {
+    lua_pushlightuserdata(state, const_cast<char*>(&kLinksKey));
+    lua_rawget(state, -2);
+    const bool ours = !lua_isnil(state, -1);
+    lua_pop(state, 1);
+    if (ours) return;
+  }
+  lua_pop(state, 1);
+  lua_createtable(state, 0, 2);
+  lua_pushlightuserdata(state, const_cast<char*>(&kLinksKey));
+  lua_pushboolean(state, 1);
+  lua_rawset(state, -3);
+  lua_pushvalue(state, -1);
+  lua_setfenv(state, index);
+}
 
 }  // namespace
 
 namespace paLua {
 
 int PushMemberReference(lua_State* state, int ownerIndex, paLuaClassRecord* record, void* member) {
-  ownerIndex = ownerIndex > 0 || ownerIndex <= LUA_REGISTRYINDEX ? ownerIndex : lua_gettop(state) + ownerIndex + 1;
+  ownerIndex = AbsoluteIndex(state, ownerIndex);
   PushObject(state, record, member);
   // One object pushed twice gives the same userdata: it has its link already.
   if (lua_type(state, -1) != LUA_TUSERDATA || IsMemberReference(state, -1)) return 1;
-  lua_createtable(state, 0, 1);
+  PushLinkTable(state, lua_gettop(state));
   lua_pushlightuserdata(state, const_cast<char*>(&kOwnerKey));
   lua_pushvalue(state, ownerIndex);
   lua_rawset(state, -3);
-  lua_setfenv(state, -2);
+  lua_pop(state, 1);
   return 1;
+}
+
+void KeepAlive(lua_State* state, int holderIndex, int keptIndex) {
+  holderIndex = AbsoluteIndex(state, holderIndex);
+  keptIndex = AbsoluteIndex(state, keptIndex);
+  if (lua_type(state, holderIndex) != LUA_TUSERDATA || lua_isnil(state, keptIndex)) return;
+  PushLinkTable(state, holderIndex);
+  lua_pushvalue(state, keptIndex);
+  lua_pushboolean(state, 1);
+  lua_rawset(state, -3);
+  lua_pop(state, 1);
 }
 
 bool IsMemberReference(lua_State* state, int index) {

@@ -14,6 +14,12 @@ namespace paLua {
 // (IsMemberReference). Pushes nil for a null member. Answers 1.
 int PushMemberReference(lua_State* state, int ownerIndex, paLuaClassRecord* record, void* member);
 
+// Keeps the value at `keptIndex` alive while the userdata at `holderIndex`
+// lives: the holder's environment table (made for such links the first time)
+// holds it. Links add up; nothing is replaced. A holder that is not a
+// userdata keeps nothing.
+void KeepAlive(lua_State* state, int holderIndex, int keptIndex);
+
 // Whether the value at `index` is a reference made by PushMemberReference:
 // its object belongs to another object, and only that owner frees it.
 bool IsMemberReference(lua_State* state, int index);

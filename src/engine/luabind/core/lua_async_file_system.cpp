@@ -17,6 +17,12 @@ constinit paLuaClassRecord s_fileTaskRecord;
 // The receiving end of a script's read: its buffer is the "buffer" property.
 struct paAsyncFileResult {
   paDataBuffer buffer;
+
+  // Assigning a buffer copies its bytes (assigning the result's own buffer
+  // changes nothing).
+  void SetBuffer(const paDataBuffer& source) {
+    if (&source != &buffer) buffer.Assign(source.GetData(), source.GetSize());
+  }
 };
 
 }  // namespace
@@ -38,10 +44,7 @@ int ReadFunction(lua_State* state) {
   const char* path = luaL_checkstring(state, 2);
   paAsyncFileResult& result = paLuaStack<paAsyncFileResult&>::Get(state, 3);
   paLuaStack<CTask*>::Push(state, fileSystem.ReadAsync(path, &result.buffer));
-  lua_createtable(state, 1, 0);
-  lua_pushvalue(state, 3);
-  lua_rawseti(state, -2, 1);
-  lua_setfenv(state, -2);
+  paLua::KeepAlive(state, -1, 3);
   return 1;
 }
 
@@ -56,14 +59,6 @@ CTask* Write(CAsyncFileSystem& fileSystem, const char* path, paDataBuffer& data)
 int GetResultBufferFunction(lua_State* state) {
   paAsyncFileResult& result = paLuaStack<paAsyncFileResult&>::Get(state, 1);
   return paLua::PushMemberReference(state, 1, paLua::GetDataBufferRecord(), &result.buffer);
-}
-
-// Assigning a buffer copies its bytes into the result's buffer.
-int SetResultBufferFunction(lua_State* state) {
-  paAsyncFileResult& result = paLuaStack<paAsyncFileResult&>::Get(state, 1);
-  const paDataBuffer& source = paLuaStack<paDataBuffer&>::Get(state, 2);
-  if (&source != &result.buffer) result.buffer.Assign(source.GetData(), source.GetSize());
-  return 0;
 }
 
 paLuaBinder s_fileSystemBinder(&paLua::RegisterAsyncFileSystem);
@@ -88,7 +83,7 @@ void RegisterAsyncFileSystem(lua_State* state) {
       .End();
 
   OwnedClass<paAsyncFileResult>(state, &s_resultRecord, "CAsyncFileResult")
-      .Property("buffer", GetResultBufferFunction, SetResultBufferFunction)
+      .Property("buffer", GetResultBufferFunction, &paLua::Bind<&paAsyncFileResult::SetBuffer>)
       .End();
 }
 
