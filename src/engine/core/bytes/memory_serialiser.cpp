@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/text/string.h"
+
 bool paMemorySerialiser::SerialiseBytes(void* bytes, uint64_t n) {
   if (n == 0 || !m_ok) return m_ok;
   const uint64_t room = m_capacity - m_position;
@@ -29,4 +31,40 @@ bool paMemorySerialiser::Seek(uint64_t position) {
   if (position > m_capacity) return false;
   m_position = position;
   return true;
+}
+
+bool paMemorySerialiser::SerialiseString(paString& text) {
+  if (m_writeMode) {
+    // The record's text is zero-terminated, so the count covers the zero too.
+    uint32_t count = static_cast<uint32_t>(text.GetLength()) + 1;
+    TransferU32(count);
+    return SerialiseBytes(const_cast<char*>(text.GetText()), count);
+  }
+  uint32_t count = 0;
+  if (!TransferU32(count)) {
+    text = paString::GetEmpty();
+    return false;
+  }
+  // A record holds at most 31 bits of length.
+  constexpr uint32_t kMaxCount = 0x7FFFFFFFu;
+  if (count == 0 || count > GetRemaining() || count > kMaxCount) {
+    // Counted bytes past the end are skipped, as a transfer that does not
+    // fit moves the position to the end. A count of 0 has nothing to skip.
+    if (count > GetRemaining()) m_position = m_capacity;
+    m_ok = false;
+    text = paString::GetEmpty();
+    return false;
+  }
+  if (!m_buffer) {
+    // A counting stream has no bytes to read.
+    m_position += count;
+    text = paString::GetEmpty();
+    return m_ok;
+  }
+  const char* bytes = reinterpret_cast<const char*>(m_buffer + m_position);
+  const void* zero = memchr(bytes, 0, count);
+  const size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : count;
+  text = paString::FromText(bytes, length);
+  m_position += count;
+  return m_ok;
 }

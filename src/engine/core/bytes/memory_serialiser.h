@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <type_traits>
 
+class paString;
+
 // A symmetric byte stream over one memory buffer: in write mode transfers
 // copy from the caller into the buffer, in read mode from the buffer to the
 // caller, so one routine can both build and parse a message. The first
@@ -32,6 +34,20 @@ class paMemorySerialiser {
     static_assert(std::is_trivially_copyable_v<T>, "only plain values cross the stream");
     return SerialiseBytes(&value, sizeof(T));
   }
+
+  // Moves one 32-bit value in the machine's byte order between `value` and
+  // the stream, as SerialiseBytes moves its four bytes: a short stream moves
+  // what is left (the low bytes, on this little-endian machine) and fails.
+  bool TransferU32(uint32_t& value) { return SerialiseBytes(&value, sizeof(value)); }
+
+  // An interned string as a 32-bit count (the text's length plus its
+  // terminating zero), then the text and its zero. Reading interns the text
+  // up to the first zero within the counted bytes (all of them when they hold
+  // none) and assigns it to `text`. The counted bytes come from outside, so
+  // they are taken where they lie, never copied into a block of the count's
+  // size: a count of 0 (which no writer makes) or one larger than the bytes
+  // left fails the stream and assigns the empty string. Answers ok.
+  bool SerialiseString(paString& text);
 
   // Reads for streams in read mode. A value that does not fit (or a stream
   // that has already failed) leaves ok clear; bytes not read count as zero.

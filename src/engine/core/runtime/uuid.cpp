@@ -1,8 +1,14 @@
 #include "engine/core/runtime/uuid.h"
 
 #include <cstring>
+#include <utility>
 
+#include "engine/core/serialise/blob_bytes.h"
+#include "engine/core/serialise/serialisable_schema.h"
+#include "engine/core/serialise/serialisable_type.h"
+#include "engine/core/serialise/serialised_object.h"
 #include "engine/core/text/fixed_string.h"
+#include "engine/core/text/name_hash.h"
 
 namespace {
 
@@ -18,6 +24,36 @@ int32_t HexDigit(char c) {
 }
 
 bool IsHyphenPosition(int32_t position) { return position == 8 || position == 13 || position == 18 || position == 23; }
+
+constexpr const char* kTypeName = "paUuid";
+constexpr const char* kLowName = "m_low";
+constexpr const char* kHighName = "m_high";
+constexpr uint32_t kHalfBytes = 8;
+
+// Where the id of the record's field `name` starts, and the stored "paUuid"
+// type; false when either is missing.
+bool FindInstance(const paSerialisableSchema& schema, const paSerialisedObject& record, paStringView name,
+                  const paSerialisableType*& uuidType, uint64_t& instance) {
+  const paSerialisableField* field = record.m_type ? record.m_type->FindField(name) : nullptr;
+  uuidType = schema.GetType(kTypeName);
+  if (!field || !uuidType) return false;
+  instance = record.m_base + field->m_offset;
+  return true;
+}
+
+// One half, by name, in whatever width the writer stored it.
+uint64_t ReadHalf(const paSerialisableSchema& schema, const paSerialisableType& uuidType, const paDataBuffer& blob,
+                  uint64_t instance, const char* name) {
+  const paSerialisableField* member = uuidType.FindField(name);
+  if (!member) return 0;
+  const paSerialisableType* memberType = schema.GetTypeById(member->m_typeId);
+  if (!memberType) return 0;  // a type id that names no type of the blob
+  const uint32_t width = memberType->GetSize();
+  if (width == kHalfBytes) return paBlobLoad(blob, instance + member->m_offset, kHalfBytes, schema.IsNative());
+  uint64_t value = 0;
+  paSerialisableType::ConvertToInt64Array(width, *member, blob, instance, &value, 1, schema.IsNative());
+  return value;
+}
 
 }  // namespace
 
@@ -75,4 +111,36 @@ bool paUuid::FromString(const char* text) {
   }
   *this = FromBytes(bytes);
   return true;
+}
+
+paSerialisableType* paUuid::BuildSchema(paSerialisableSchema& schema) {
+  if (paSerialisableType* type = schema.FindType(kTypeName)) return type;
+  paSerialisableType* type = schema.AddType(paFnvHashString(kTypeName));
+  paString typeName = paString::FromCString(kTypeName);
+  schema.SetTypeName(type->GetId(), typeName);
+  const uint16_t u64 = schema.GetType("u64")->GetId();
+  type->AddField(schema, paFnvHashString(kLowName), u64, 1, kLowName);
+  type->AddField(schema, paFnvHashString(kHighName), u64, 1, kHighName);
+  return type;
+}
+
+void paUuid::Deserialise(const paSerialisableSchema& schema, const paSerialisedObject& record, paStringView name) {
+  m_low = 0;
+  m_high = 0;
+  const paSerialisableType* uuidType = nullptr;
+  uint64_t instance = 0;
+  if (!record.m_blob || !FindInstance(schema, record, name, uuidType, instance)) return;
+  m_low = ReadHalf(schema, *uuidType, *record.m_blob, instance, kLowName);
+  m_high = ReadHalf(schema, *uuidType, *record.m_blob, instance, kHighName);
+}
+
+void paUuid::Serialise(const paSerialisableSchema& schema, const paSerialisedObject& record,
+                       paStringView name) const {
+  const paSerialisableType* uuidType = nullptr;
+  uint64_t instance = 0;
+  if (!record.m_blob || !FindInstance(schema, record, name, uuidType, instance)) return;
+  for (const auto& [memberName, half] : {std::pair{kLowName, m_low}, std::pair{kHighName, m_high}}) {
+    const paSerialisableField* member = uuidType->FindField(memberName);
+    if (member) paBlobStore(*record.m_blob, instance + member->m_offset, half, kHalfBytes);
+  }
 }

@@ -4,6 +4,10 @@
 
 #include "engine/core/text/string.h"
 
+class paSerialisableSchema;
+class paSerialisableType;
+struct paSerialisedObject;
+
 // A 128-bit identifier in the version-1 layout of the published UUID
 // standard, held as two 64-bit halves: m_low is bytes 0 to 7 and m_high
 // bytes 8 to 15, each little-endian. A generated id holds, in byte order: the
@@ -36,6 +40,21 @@ struct paUuid {
   // Reads the 36-character text form back; false (and the id unchanged) for
   // anything else.
   [[nodiscard]] bool FromString(const char* text);
+
+  // The struct type "paUuid" {u64 "m_low", u64 "m_high"} of a save schema:
+  // found when the schema has it already, else added. A record with an id
+  // member adds a field of this type.
+  static paSerialisableType* BuildSchema(paSerialisableSchema& schema);
+  // Reads the id stored in the field `name` of a stored record, member by
+  // member through the stored "paUuid" type: an 8-byte half as stored
+  // (swapped for a blob of the other byte order), a half of another width
+  // converted to 64 bits, and 0 for a half that is missing or lies past the
+  // blob's end. A missing field, or a blob without the type, reads as the
+  // invalid id.
+  void Deserialise(const paSerialisableSchema& schema, const paSerialisedObject& record, paStringView name);
+  // Writes the halves into the field `name` of the record, each only when
+  // the record's type has it and it fits.
+  void Serialise(const paSerialisableSchema& schema, const paSerialisedObject& record, paStringView name) const;
 
   friend constexpr bool operator==(const paUuid& a, const paUuid& b) = default;
 };

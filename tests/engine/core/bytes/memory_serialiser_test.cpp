@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/bytes/paged_memory_stream.h"
+#include "engine/core/text/string.h"
 
 namespace {
 
@@ -67,6 +68,93 @@ TEST(MemorySerialiser, WithoutABufferOnlyThePositionMoves) {
   EXPECT_EQ(counter.GetPosition(), 6u);
   EXPECT_FALSE(counter.Seek(7));
   EXPECT_TRUE(counter.Seek(6));
+}
+
+TEST(MemorySerialiser, TransferU32MovesWhatIsLeftAndThenNothing) {
+  uint8_t buffer[6] = {};
+  paMemorySerialiser writer(buffer, sizeof(buffer), true);
+  uint32_t word = 0x11223344u;
+  EXPECT_TRUE(writer.TransferU32(word));
+  word = 0xAABBCCDDu;
+  EXPECT_FALSE(writer.TransferU32(word));
+  EXPECT_EQ(writer.GetPosition(), 6u);
+  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6), (std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11, 0xDD, 0xCC}));
+  // A failed stream moves nothing more.
+  ASSERT_TRUE(writer.Seek(0));
+  EXPECT_FALSE(writer.TransferU32(word));
+  EXPECT_EQ(writer.GetPosition(), 0u);
+  EXPECT_EQ(buffer[0], 0x44);
+
+  paMemorySerialiser reader(buffer, sizeof(buffer), false);
+  uint32_t first = 0;
+  uint32_t second = 0;
+  EXPECT_TRUE(reader.TransferU32(first));
+  EXPECT_FALSE(reader.TransferU32(second));
+  EXPECT_EQ(first, 0x11223344u);
+  EXPECT_EQ(second, 0xCCDDu);
+}
+
+TEST(MemorySerialiser, StringsRoundTripAsCountTextAndZero) {
+  paString court = paString::FromCString("court");
+  paString empty;
+  paString null(nullptr);
+
+  // A stream without a buffer measures the message.
+  paMemorySerialiser counter(nullptr, 1024, true);
+  EXPECT_TRUE(counter.SerialiseString(court) && counter.SerialiseString(empty) && counter.SerialiseString(null));
+  ASSERT_EQ(counter.GetPosition(), 20u);
+
+  std::vector<uint8_t> buffer(counter.GetPosition());
+  paMemorySerialiser writer(buffer.data(), buffer.size(), true);
+  EXPECT_TRUE(writer.SerialiseString(court) && writer.SerialiseString(empty) && writer.SerialiseString(null));
+  const std::vector<uint8_t> expected = {6, 0, 0, 0, 'c', 'o', 'u', 'r', 't', 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+  EXPECT_EQ(buffer, expected);
+
+  paMemorySerialiser reader(buffer.data(), buffer.size(), false);
+  paString first = paString::FromCString("replaced");
+  paString second = paString::FromCString("also replaced");
+  paString third(nullptr);
+  EXPECT_TRUE(reader.SerialiseString(first) && reader.SerialiseString(second) && reader.SerialiseString(third));
+  EXPECT_TRUE(first == court);
+  EXPECT_TRUE(second == paString::GetEmpty());
+  EXPECT_TRUE(third == paString::GetEmpty());
+  EXPECT_EQ(reader.GetRemaining(), 0u);
+  // The old records were released: only the handles made here hold "court".
+  EXPECT_EQ(court.GetReferenceCount(), 2);
+}
+
+// Counts and bytes come from the other end of a link: each malformed input is
+// read within its bytes, into a string no longer than those bytes.
+TEST(MemorySerialiser, MalformedStringsReadWithinTheirBytes) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* text;
+    bool ok;
+    uint64_t position;
+  };
+  const Case cases[] = {
+      {"count of zero", {0, 0, 0, 0, 'x', 0}, "", false, 4},
+      {"count past the end", {10, 0, 0, 0, 'a', 'b', 0}, "", false, 7},
+      {"largest count", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0}, "", false, 6},
+      {"count cut short", {5, 0}, "", false, 2},
+      {"no bytes at all", {}, "", false, 0},
+      {"no zero in the bytes", {3, 0, 0, 0, 'a', 'b', 'c'}, "abc", true, 7},
+      {"zero inside the bytes", {4, 0, 0, 0, 'a', 0, 'b', 0, 'z'}, "a", true, 8},
+      {"only the zero", {1, 0, 0, 0, 0}, "", true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A block of exactly the input's size, so that the sanitizer build sees
+    // a read past it.
+    std::vector<uint8_t> bytes = c.bytes;
+    paMemorySerialiser reader(bytes.empty() ? nullptr : bytes.data(), bytes.size(), false);
+    paString text = paString::FromCString("previous");
+    EXPECT_EQ(reader.SerialiseString(text), c.ok);
+    EXPECT_EQ(reader.IsOk(), c.ok);
+    EXPECT_STREQ(text.GetText(), c.text);
+    EXPECT_EQ(reader.GetPosition(), c.position);
+  }
 }
 
 class PagedMemoryStreamTest : public ::testing::Test {

@@ -7,8 +7,11 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/runtime/uuid_generator.h"
+#include "engine/core/serialise/serialisable_test_support.h"
+#include "engine/core/serialise/serialised_object.h"
 
 namespace {
 
@@ -118,6 +121,120 @@ TEST(Uuid, ValidOnlyWithBothHalvesNonZero) {
   EXPECT_FALSE((paUuid{0, 1}).IsValid());
   EXPECT_TRUE((paUuid{1, 1}).IsValid());
   EXPECT_STREQ(paUuid::Invalid().ToString().GetText(), "00000000-0000-0000-0000-000000000000");
+}
+
+// ---------------------------------------------------------------------------
+// Ids in save blobs
+
+const paUuid kSavedId{0x0123456789ABCDEFull, 0xFEDCBA9876543210ull};
+
+// A record {u8 "before", paUuid "id", u32 "after"} whose id type is built
+// by paUuid::BuildSchema, or given member by member to stand for another
+// writer's layout.
+paSerialisableType* AddPlayerRecord(paSerialisableSchema& schema, const std::vector<paTestMember>& uuidMembers) {
+  if (uuidMembers.empty()) {
+    paUuid::BuildSchema(schema);
+  } else {
+    paSerialisableType* uuid = paTestAddType(schema, "paUuid", {});
+    for (const paTestMember& member : uuidMembers) {
+      uuid->AddField(schema, paFnvHashString(member.m_name), schema.GetType(member.m_typeName)->GetId(),
+                     member.m_count, member.m_name);
+    }
+  }
+  return paTestAddType(schema, "Player", {{"before", "u8", 1}, {"id", "paUuid", 1}, {"after", "u32", 1}});
+}
+
+// The id as a reader sees it in `blob`, read from the field `field`.
+paUuid ReadId(const paDataBuffer& blob, const char* field = "id") {
+  paSerialisableSchema reader;
+  const uint32_t base = reader.ReadHeader(blob, 0);
+  paUuid id{7, 7};  // anything the read must replace
+  const paSerialisedObject record{reader.GetType("Player"), &reader, const_cast<paDataBuffer*>(&blob), base};
+  id.Deserialise(reader, record, field);
+  return id;
+}
+
+TEST(UuidSaved, TheSchemaTypeIsBuiltOnceWithTwoHalves) {
+  paSerialisableSchema schema;
+  paSerialisableType* type = paUuid::BuildSchema(schema);
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(paUuid::BuildSchema(schema), type);
+  EXPECT_EQ(schema.GetOwnTypeCount(), 1);
+  EXPECT_STREQ(schema.GetTypeName(type->GetId()).GetText(), "paUuid");
+  EXPECT_EQ(type->GetSize(), 16u);
+  const uint16_t u64 = schema.GetType("u64")->GetId();
+  const paSerialisableField* low = type->FindField("m_low");
+  const paSerialisableField* high = type->FindField("m_high");
+  ASSERT_TRUE(low && high);
+  EXPECT_EQ(low->m_offset, 0u);
+  EXPECT_EQ(high->m_offset, 8u);
+  EXPECT_TRUE(low->m_typeId == u64 && high->m_typeId == u64 && low->m_count == 1 && high->m_count == 1);
+}
+
+TEST(UuidSaved, RoundTripsInBothByteOrders) {
+  paSerialisableSchema writer;
+  paSerialisableType* player = AddPlayerRecord(writer, {});
+  uint32_t h = 0;
+  paDataBuffer blob = paTestStartBlob(writer, h);
+  const paSerialisedObject record{player, &writer, &blob, h};
+  kSavedId.Serialise(writer, record, "id");
+  const uint8_t before = 0xEE;
+  player->WriteBytes(blob, h, &before, "before", 1);
+
+  EXPECT_EQ(ReadId(blob), kSavedId);
+  EXPECT_EQ(ReadId(paTestSwapBlob(blob)), kSavedId);
+  // The id's bytes stay within its field.
+  EXPECT_EQ(blob.GetData()[h], 0xEE);
+}
+
+TEST(UuidSaved, MissingFieldsAndOtherWidthsRead) {
+  struct Case {
+    const char* name;
+    std::vector<paTestMember> uuidMembers;
+    const char* readField;
+    paUuid expected;
+  };
+  const Case cases[] = {
+      // The writer's record had no such field: the invalid id.
+      {"missing record field", {}, "otherId", paUuid::Invalid()},
+      // An older writer without the high half.
+      {"missing half", {{"m_low", "u64", 1}}, "id", paUuid{kSavedId.m_low, 0}},
+      // Narrower halves are widened without sign.
+      {"narrower halves", {{"m_low", "u32", 1}, {"m_high", "u16", 1}}, "id", paUuid{0x89ABCDEFull, 0x3210ull}},
+      // A half stored as a struct converts to nothing.
+      {"struct half", {{"m_low", "Vector3", 1}, {"m_high", "u64", 1}}, "id", paUuid{0, kSavedId.m_high}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    paSerialisableSchema writer;
+    paSerialisableType* player = AddPlayerRecord(writer, c.uuidMembers);
+    uint32_t h = 0;
+    paDataBuffer blob = paTestStartBlob(writer, h);
+    // Each half written in its stored width, as that writer would.
+    const paSerialisableType* uuidType = writer.GetType("paUuid");
+    const uint64_t instance = h + player->FindField("id")->m_offset;
+    for (const auto& [member, half] : {std::pair{"m_low", kSavedId.m_low}, std::pair{"m_high", kSavedId.m_high}}) {
+      const paSerialisableField* field = uuidType->FindField(member);
+      const uint32_t width = field ? writer.GetTypeById(field->m_typeId)->GetSize() : 0;
+      if (width <= 8) paBlobStore(blob, instance + (field ? field->m_offset : 0), half, width);
+    }
+    EXPECT_EQ(ReadId(blob, c.readField), c.expected);
+    EXPECT_EQ(ReadId(paTestSwapBlob(blob), c.readField), c.expected);
+  }
+}
+
+TEST(UuidSaved, HalvesPastTheEndOfTheBlobReadAsZero) {
+  paSerialisableSchema writer;
+  paSerialisableType* player = AddPlayerRecord(writer, {});
+  uint32_t h = 0;
+  paDataBuffer whole = paTestStartBlob(writer, h);
+  kSavedId.Serialise(writer, paSerialisedObject{player, &writer, &whole, h}, "id");
+  // Cut inside the high half: the low half is whole, the high one is not.
+  const uint32_t cut = h + 1 + 8 + 4;
+  paExactBytes bytes(whole.GetData(), cut);
+  EXPECT_EQ(ReadId(bytes.Wrap()), (paUuid{kSavedId.m_low, 0}));
+  // A blob without a header has no "paUuid" type at all.
+  EXPECT_EQ(ReadId(paExactBytes(whole.GetData() + h, 21).Wrap()), paUuid::Invalid());
 }
 
 }  // namespace
