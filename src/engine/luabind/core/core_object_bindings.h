@@ -6,6 +6,7 @@
 #include "engine/core/bytes/sha256.h"
 #include "engine/core/runtime/uuid.h"
 
+class paDataBuffer;
 struct lua_State;
 struct paLuaClassRecord;
 
@@ -22,6 +23,9 @@ void RegisterDataBuffers(lua_State* state);
 paLuaClassRecord* GetDataBufferRecord();         // paDataBuffer
 paLuaClassRecord* GetDataBufferAlignedRecord();  // paDataBufferHeapAligned
 paLuaClassRecord* GetDataBufferVramRecord();     // paDataBufferAligned
+// An optional "CDataBuffer" argument: null for nil or a missing argument,
+// else the buffer (the type error naming the class for any other value).
+paDataBuffer* ToOptionalDataBuffer(lua_State* state, int index);
 
 // "CUuid" (a 16-byte value) and "CUuidGenerator" (referenced, no
 // constructor).

@@ -7,6 +7,7 @@
 #include "engine/core/bytes/data_buffer_aligned.h"
 #include "engine/core/bytes/data_buffer_heap_aligned.h"
 #include "engine/luabind/core/core_stack.h"
+#include "engine/luabind/lua_argument.h"
 #include "engine/luabind/lua_class_registration.h"
 
 namespace {
@@ -92,6 +93,10 @@ namespace paLua {
 paLuaClassRecord* GetDataBufferRecord() { return &s_bufferRecord; }
 paLuaClassRecord* GetDataBufferAlignedRecord() { return &s_alignedRecord; }
 paLuaClassRecord* GetDataBufferVramRecord() { return &s_vramRecord; }
+
+paDataBuffer* ToOptionalDataBuffer(lua_State* state, int index) {
+  return static_cast<paDataBuffer*>(ToOptionalObject(state, &s_bufferRecord, index));
+}
 
 // Arguments are checked before an object exists, so that an argument error
 // never leaves a Lua object whose storage was not built.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <lua.hpp>
 #include <string>
 
 #include "core_objects_fixture.h"
@@ -93,6 +94,34 @@ TEST_F(DataBufferTest, SizesBeyondTheHeapAreLuaErrors) {
     EXPECT_TRUE(Fails(chunk, "not enough memory")) << chunk;
   }
   EXPECT_EQ(Eval("collectgarbage() return CDataBuffer(16).size"), "16");
+}
+
+// The optional buffer argument: absent, nil, a buffer, or a type error.
+int DescribeOptionalBuffer(lua_State* state) {
+  const paDataBuffer* buffer = paLua::ToOptionalDataBuffer(state, 1);
+  if (buffer) {
+    lua_pushinteger(state, static_cast<lua_Integer>(buffer->GetSize()));
+  } else {
+    lua_pushstring(state, "absent");
+  }
+  return 1;
+}
+
+TEST_F(DataBufferTest, OptionalBufferArguments) {
+  lua_register(L, "describe", DescribeOptionalBuffer);
+  paDataBuffer engineBuffer(6);
+  SetGlobalObject("engineBuffer", *paLua::GetDataBufferRecord(), &engineBuffer);
+  ExpectTexts({
+      {"describe()", "absent"},
+      {"describe(nil)", "absent"},
+      {"describe(CDataBuffer(3))", "3"},
+      {"describe(engineBuffer)", "6"},
+  });
+  ExpectErrors({
+      {"describe(5)", "CDataBuffer expected, got number"},
+      {"describe(false)", "CDataBuffer expected"},
+      {"describe(CDataBufferVram(2))", "CDataBuffer expected"},
+  });
 }
 
 }  // namespace
