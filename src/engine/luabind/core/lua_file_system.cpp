@@ -107,7 +107,10 @@ int WalkStep(lua_State* state) {
   return 3;
 }
 
-// walk(folder): the iterator of a generic for, closing over its state.
+// walk(folder): the iterator of a generic for, closing over its state. The
+// folder is listed as given, not under the file system's root, as the
+// listing primitives take their patterns (so relative to the working
+// folder for the local disk); paIsPlainRelativePath keeps it below there.
 int WalkFunction(lua_State* state) {
   CFileSystem& files = paLuaStack<CFileSystem&>::Get(state, 1);
   const char* folder = CheckPlainPath(state, 2);
@@ -161,7 +164,7 @@ int FileRenameFunction(lua_State* state) {
   paLocalFileSystem disk;
   disk.SetRoot(saves.GetText());
   if (paBackUpSaveFile(disk, folder, name, pattern) == paBackupResult::kRefused) {
-    return luaL_error(state, "fileRename: path not allowed: %s\\%s", folder, name);
+    return luaL_error(state, "Path not allowed: %s\\%s", folder, name);
   }
   return 0;
 }
