@@ -16,8 +16,8 @@ inline constexpr int32_t kFileLineCapacity = 255;
 // line. A byte read to look for the "\n" of a "\r\n" that turns out to begin
 // the next line is given back by seeking one byte back.
 //
-// A line longer than `capacity` bytes is handed out in pieces: the first
+// A line longer than `capacity` bytes is handed out in chunks: the first
 // `capacity` bytes now, the rest as the next line (nothing is skipped). A
-// terminator straight after a full piece still ends that piece, so a line of
+// terminator straight after a full chunk still ends that chunk, so a line of
 // exactly `capacity` bytes reads as one line.
 int32_t paReadFileLine(CFile& file, char* line, int32_t capacity);

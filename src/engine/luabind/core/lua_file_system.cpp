@@ -218,7 +218,7 @@ int ReadFunction(lua_State* state) {
 }
 
 // readLine(): the next line without its terminator, or nil at the end of the
-// file (see paReadFileLine; a line longer than 255 bytes comes in pieces).
+// file (see paReadFileLine; a line longer than 255 bytes comes in chunks).
 int ReadLineFunction(lua_State* state) {
   CFile& file = paLuaStack<CFile&>::Get(state, 1);
   char line[kFileLineCapacity];

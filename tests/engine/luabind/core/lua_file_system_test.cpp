@@ -110,9 +110,9 @@ TEST_F(LuaFileSystemTest, ReadLineOverEveryLineEnd) {
   }
 }
 
-// A line longer than 255 bytes comes back in pieces, nothing skipped; one of
+// A line longer than 255 bytes comes back in chunks, nothing skipped; one of
 // exactly 255 bytes is one line.
-TEST_F(LuaFileSystemTest, LongLinesComeInPieces) {
+TEST_F(LuaFileSystemTest, LongLinesComeInChunks) {
   Write("long.txt", std::string(255, 'a') + "\n" + std::string(300, 'b') + "\r\nc");
   EXPECT_EQ(Eval("lines('long.txt')"),
             "[" + std::string(255, 'a') + "][" + std::string(255, 'b') + "][" + std::string(45, 'b') + "][c]");
