@@ -11,29 +11,44 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsDriveAbsolute(const char* path) { return path[0] != 0 && path[1] == ':'; }
 
-// Whether a path taken under a root stays inside it: not a drive path (which
-// would stand alone), and no ".." part climbing above where the path began,
-// with '/' and '\' both separating parts (the platform turns either into
-// its own). Empty and "." parts go nowhere; a leading separator only joins
-// the path to the root.
-bool StaysUnderRoot(const char* path) {
-  if (IsDriveAbsolute(path)) return false;
+// What the parts of a path do, with '/' and '\' both separating parts (the
+// platform turns either into its own): whether a ".." part climbs above
+// where the path began, and whether there is a ".." part at all. Empty and
+// "." parts go nowhere.
+struct PathClimb {
+  bool leavesStart = false;
+  bool hasParentPart = false;
+};
+
+PathClimb ClimbOf(const char* path) {
+  PathClimb climb;
   int32_t depth = 0;
   for (const char* part = path; *part;) {
     const char* end = part;
     while (*end && !IsSeparator(*end)) ++end;
     const ptrdiff_t length = end - part;
     if (length == 2 && part[0] == '.' && part[1] == '.') {
-      if (--depth < 0) return false;
+      climb.hasParentPart = true;
+      if (--depth < 0) climb.leavesStart = true;
     } else if (length > 1 || (length == 1 && part[0] != '.')) {
       ++depth;
     }
     part = *end ? end + 1 : end;
   }
-  return true;
+  return climb;
 }
 
+// Whether a path taken under a root stays inside it: not a drive path (which
+// would stand alone), and no ".." part climbing above where the path began.
+// A leading separator only joins the path to the root.
+bool StaysUnderRoot(const char* path) { return !IsDriveAbsolute(path) && !ClimbOf(path).leavesStart; }
+
 }  // namespace
+
+bool paIsPlainRelativePath(const char* path) {
+  if (!path) return false;
+  return !IsSeparator(path[0]) && !IsDriveAbsolute(path) && !ClimbOf(path).hasParentPart;
+}
 
 int32_t CFile::Read(void* buffer, int32_t bytes) {
   const int32_t read = m_owner->Read(this, buffer, bytes);

@@ -71,6 +71,13 @@ class CFile {
   void* m_handle;
 };
 
+// Whether a path names something inside whatever folder it is taken under,
+// wherever that is: relative (no leading '/' or '\', no drive), with no ".."
+// part at all. What scripts hand the file systems is held to this, so that
+// it can reach nothing outside the folders the engine gives them. Null is
+// refused.
+bool paIsPlainRelativePath(const char* path);
+
 using paWalkCallback = void (*)(paFileFindData& entry, void* user);
 
 // A file system with a root folder: opens files, tests, deletes and times
