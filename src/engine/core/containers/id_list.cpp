@@ -34,15 +34,11 @@ bool CIdList::InsertFrom(const CIdList& other) {
   // Counted first, so that a list which cannot take them all stays as it was.
   // An identifier the other list holds twice is inserted once.
   CIdList added;
-  int32_t adding = 0;
   for (int32_t i = 0; i < other.GetCount(); ++i) {
     const uint8_t id = other.m_ids[i];
-    if (!paIdList::Contains(*this, id) && !paIdList::Contains(added, id)) {
-      if (!added.m_ids.PushBack(id)) return false;
-      ++adding;
-    }
+    if (!paIdList::Contains(*this, id) && !paIdList::Contains(added, id)) added.m_ids.PushBackOrStop(id);
   }
-  if (adding > kCapacity - GetCount()) return false;
+  if (added.GetCount() > kCapacity - GetCount()) return false;
   for (int32_t i = 0; i < added.GetCount(); ++i) {
     if (InsertSorted(added.m_ids[i]) < 0) paFatalStop();
   }
