@@ -8,6 +8,7 @@
 #include "engine/core/jobs/job_pool.h"
 #include "engine/core/jobs/job_registry.h"
 #include "engine/luabind/core/core_stack.h"
+#include "engine/luabind/core/lua_id_pool.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_object_lifetime.h"
 
@@ -429,6 +430,14 @@ void JobBind(lua_State* state, LiveJob job, const char* name) {
   if (!job->Bind(name)) luaL_error(state, "no job is registered as \"%s\"", name);
 }
 
+// job:addIdPoolAliasInput(pool): the pool named by its 144-byte header; a job
+// reads the rest of the block through the header's own layout.
+int32_t JobAddIdPoolAliasInput(lua_State* state, LiveJob job, paIdMap& pool) {
+  CheckRoom(state, *job.m_job, false, 1);
+  CheckSlotKind(state, *job, false, job->inputCount, 2, &pool);
+  return job->AddInput(&pool, paIdMap::kHeaderSize);
+}
+
 int JobSetInputFunction(lua_State* state) {
   paJob* job = paLuaStack<LiveJob>::Get(state, 1);
   const int32_t index = paLuaStack<InputIndex>::Get(state, 2);
@@ -532,6 +541,7 @@ void RegisterJobClasses(lua_State* state) {
       .Method<&JobPush>("push")
       .Method<&JobBind>("bind")
       .Method("addInput", AddSlotFunction<false>)
+      .Method<&JobAddIdPoolAliasInput>("addIdPoolAliasInput")
       .Method("addOutput", AddSlotFunction<true>)
       .Method("addInputs", AddSlotsFunction<false>)
       .Method("addOutputs", AddSlotsFunction<true>)
