@@ -16,7 +16,7 @@ bool ValidSizes(int32_t capacity, int32_t slotSize, int32_t alignment) {
   return capacity > 0 && slotSize > 0 && alignment > 0 && (alignment & (alignment - 1)) == 0;
 }
 
-int32_t BitmapWords(int32_t capacity) { return (capacity + 31) / 32; }
+int32_t BitmapWords(int32_t capacity) { return static_cast<int32_t>((int64_t{capacity} + 31) / 32); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <lua.hpp>
 #include <new>
+#include <utility>
 
 #include "engine/luabind/core/bindable.h"
 #include "engine/luabind/core/runtime_value_bindings.h"
