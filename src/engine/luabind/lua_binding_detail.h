@@ -27,13 +27,6 @@ inline int AbsoluteIndex(lua_State* state, int index) {
   return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(state) + index + 1 : index;
 }
 
-// table[key] = the value on top (popped), raw.
-inline void RawSetField(lua_State* state, int table, const char* key) {
-  lua_pushstring(state, key);
-  lua_insert(state, -2);
-  lua_rawset(state, table);
-}
-
 inline void RawGetField(lua_State* state, int table, const char* key) {
   lua_pushstring(state, key);
   lua_rawget(state, table);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/luabind/lua_table.h"
+
 namespace {
 
 int ValueSize(lua_State*, paLuaClassRecord* record, int, int) { return record->m_size; }
@@ -83,11 +85,7 @@ void SetConstructor(lua_State* state, int tableIndex, paLuaClassRecord* record, 
   paLua::SetConstructor(state, record);
 }
 
-void SetRawValue(lua_State* state, int tableIndex, const char* name) {
-  lua_pushstring(state, name);
-  lua_insert(state, -2);
-  lua_rawset(state, tableIndex);
-}
+void SetRawValue(lua_State* state, int tableIndex, const char* name) { RawSetField(state, tableIndex, name); }
 
 void SetConstant(lua_State* state, int tableIndex, const char* name) {
   lua_pushcclosure(state, ReturnSharedValue, 1);

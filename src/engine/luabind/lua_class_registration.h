@@ -103,7 +103,7 @@ void OpenClass(lua_State* state, paLuaClassRecord* record, const char* name, paL
 void SetConstructor(lua_State* state, int tableIndex, paLuaClassRecord* record, bool owned,
                     paLuaCtorConstructFunction construct, int32_t argumentCount);
 // Stores the value on the stack top, popping it, under `name` in the table at
-// `tableIndex`.
+// `tableIndex` (paLua::RawSetField, lua_table.h).
 void SetRawValue(lua_State* state, int tableIndex, const char* name);
 // Stores a closure answering the value on the stack top (popped) under
 // `name` in the table at `tableIndex`.

@@ -8,6 +8,7 @@
 #include "engine/luabind/lua_binding_detail.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_state.h"
+#include "engine/luabind/lua_table.h"
 
 namespace {
 
@@ -177,57 +178,57 @@ void paLua::RegisterClass(lua_State* state, const char* name, bool hasBase) {
   if (hasBase) {
     detail::CopyPairs(state, baseIndex, classTable, false);
     lua_pushvalue(state, baseIndex);
-    detail::RawSetField(state, classTable, "__base");
+    RawSetField(state, classTable, "__base");
   }
 
   lua_newtable(state);
   lua_setmetatable(state, classTable);
   lua_pushvalue(state, classTable);
-  detail::RawSetField(state, classTable, "__proto");
+  RawSetField(state, classTable, "__proto");
   lua_pushstring(state, name);
-  detail::RawSetField(state, classTable, "__type");
+  RawSetField(state, classTable, "__type");
   lua_pushstring(state, name);
-  detail::RawSetField(state, classTable, "__ctype");
+  RawSetField(state, classTable, "__ctype");
   lua_pushstring(state, name);
   lua_pushcclosure(state, detail::TowatchClosure, 1);
-  detail::RawSetField(state, classTable, "__towatch");
+  RawSetField(state, classTable, "__towatch");
 
   lua_newtable(state);
   const int getters = lua_gettop(state);
   lua_pushvalue(state, classTable);
   lua_pushvalue(state, getters);
   lua_pushcclosure(state, detail::ReadClosure, 2);
-  detail::RawSetField(state, classTable, "__index");
+  RawSetField(state, classTable, "__index");
   lua_pushcfunction(state, detail::ToLightUserData);
-  detail::RawSetField(state, classTable, "toLightUserData");
+  RawSetField(state, classTable, "toLightUserData");
   lua_pushcfunction(state, detail::GetPropNames);
-  detail::RawSetField(state, classTable, "getPropNames");
+  RawSetField(state, classTable, "getPropNames");
   lua_pushcfunction(state, detail::HasProperty);
-  detail::RawSetField(state, classTable, "hasProperty");
+  RawSetField(state, classTable, "hasProperty");
   lua_pushcfunction(state, detail::TableFromProperties);
-  detail::RawSetField(state, classTable, "tableFromProperties");
+  RawSetField(state, classTable, "tableFromProperties");
   if (hasBase) {
     detail::RawGetField(state, baseIndex, "__propget");
     if (lua_istable(state, -1)) detail::CopyPairs(state, lua_gettop(state), getters, false);
     lua_pop(state, 1);
   }
-  detail::RawSetField(state, classTable, "__propget");
+  RawSetField(state, classTable, "__propget");
 
   lua_newtable(state);
   const int setters = lua_gettop(state);
   lua_pushvalue(state, classTable);
   lua_pushvalue(state, setters);
   lua_pushcclosure(state, detail::WriteClosure, 2);
-  detail::RawSetField(state, classTable, "__newindex");
+  RawSetField(state, classTable, "__newindex");
   if (hasBase) {
     detail::RawGetField(state, baseIndex, "__propset");
     if (lua_istable(state, -1)) detail::CopyPairs(state, lua_gettop(state), setters, false);
     lua_pop(state, 1);
   }
-  detail::RawSetField(state, classTable, "__propset");
+  RawSetField(state, classTable, "__propset");
 
   lua_pushvalue(state, recordIndex);
-  detail::RawSetField(state, classTable, "__classinfo");
+  RawSetField(state, classTable, "__classinfo");
   record->m_classId = ++s_classIdCounter;
   record->m_name = name;
   const int32_t baseDepth = baseRecord ? baseRecord->m_depth : 0;
@@ -297,7 +298,7 @@ void paLua::SetConstructor(lua_State* state, paLuaClassRecord* record) {
   }
   lua_pushlightuserdata(state, record);
   lua_pushcclosure(state, detail::ConstructClosure, 1);
-  detail::RawSetField(state, classTable + 1, "__call");
+  RawSetField(state, classTable + 1, "__call");
   lua_settop(state, classTable);
 }
 
@@ -306,7 +307,7 @@ void paLua::SetGcHandler(lua_State* state, int (*collector)(lua_State*), paLuaCl
   const int classTable = lua_gettop(state);
   lua_pushlightuserdata(state, record);
   lua_pushcclosure(state, collector, 1);
-  detail::RawSetField(state, classTable, "__gc");
+  RawSetField(state, classTable, "__gc");
 }
 
 void paLua::EnsureEqMetamethod(lua_State* state) {
@@ -316,7 +317,7 @@ void paLua::EnsureEqMetamethod(lua_State* state) {
   lua_pop(state, 1);
   if (present) return;
   lua_pushcfunction(state, detail::IdentityEq);
-  detail::RawSetField(state, classTable, "__eq");
+  RawSetField(state, classTable, "__eq");
 }
 
 void paLua::PushClassTable(paLuaClassRecord* record, lua_State* state) {

@@ -139,7 +139,31 @@ void paLuaTable::AssignToObject() const {
   lua_pop(state, 2);
 }
 
+lua_State* paLuaTable::PushIntKey(int32_t key) const {
+  lua_pushnumber(m_state, key);
+  lua_gettable(m_state, m_index);
+  if (lua_isnil(m_state, -1)) {
+    lua_pop(m_state, 1);
+    return nullptr;
+  }
+  return m_state;
+}
+
+void paLuaTable::SetBoolField(const char* name, bool value) const {
+  lua_pushstring(m_state, name);
+  lua_pushboolean(m_state, value);
+  lua_settable(m_state, m_index);
+}
+
 namespace paLua {
+
+void RawSetField(lua_State* state, int32_t tableIndex, const char* name) {
+  lua_pushstring(state, name);
+  lua_insert(state, -2);
+  // The key now lies above the value: a relative index is one slot further.
+  const bool relative = tableIndex < 0 && tableIndex > LUA_REGISTRYINDEX;
+  lua_rawset(state, relative ? tableIndex - 1 : tableIndex);
+}
 
 paLuaStackRef CheckFunction(lua_State* state, int32_t index) {
   luaL_checktype(state, index, LUA_TFUNCTION);

@@ -48,12 +48,28 @@ class paLuaTable {
   // setters propagate as Lua errors.
   void AssignToObject() const;
 
+  // Pushes table[key] (metamethods honoured, so "__index" answers for a
+  // missing key) and answers the state; a nil element is popped again and
+  // answers null, the stack as it was. A stored false is an element.
+  lua_State* PushIntKey(int32_t key) const;
+
+  // table[name] = value, an ordinary assignment: "__newindex" runs for a
+  // field the table lacks when its metatable has one. The stack is unchanged
+  // afterwards.
+  void SetBoolField(const char* name, bool value) const;
+
  private:
   lua_State* m_state;
   int32_t m_index;
 };
 
 namespace paLua {
+
+// Stores the value on the stack top (popped) under `name` in the table at
+// `tableIndex` without consulting metamethods. A relative index is counted
+// with the value in place (-2: the table directly beneath the value);
+// absolute and pseudo-indices name their slot as they are.
+void RawSetField(lua_State* state, int32_t tableIndex, const char* name);
 
 // A function at `index`, else the Lua argument type error naming "function".
 paLuaStackRef CheckFunction(lua_State* state, int32_t index);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <lua.hpp>
+#include <memory>
 #include <string>
 
 #include "engine/core/runtime/lua_ref.h"
@@ -186,6 +188,118 @@ TEST_F(LuaTableTest, ReleasedReferencesFreeTheirRegistrySlot) {
   m_host.Close();
   late.Release();
   EXPECT_FALSE(late.IsSet());
+}
+
+// ---------------------------------------------------------------------------
+// Element and field helpers
+
+// t: a table with [1] = 'one', [2] = false and [-3] = 'minus', whose
+// metatable answers keys 10 and up with 'k' .. key (nil below), and counts
+// its "__newindex" calls in newindexCalls.
+constexpr const char* kHelperTable =
+    "newindexCalls = 0\n"
+    "t = setmetatable({'one', false, [-3] = 'minus'}, {\n"
+    "  __index = function(_, key) if type(key) == 'number' and key >= 10 then return 'k' .. key end end,\n"
+    "  __newindex = function(self, key, value) newindexCalls = newindexCalls + 1 end})";
+
+TEST_F(LuaTableTest, PushIntKeyAnswersTheElementOrNullWithTheStackAsItWas) {
+  ASSERT_TRUE(Runs(kHelperTable));
+  lua_pushstring(L, "below");
+  lua_getglobal(L, "t");
+  const paLuaTable table(L, -1);
+  const int top = lua_gettop(L);
+  struct Case {
+    int32_t key;
+    int type;  // LUA_TNONE: null answered
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, LUA_TSTRING, "one"},  {2, LUA_TBOOLEAN, nullptr},  // a stored false is an element
+      {-3, LUA_TSTRING, "minus"}, {0, LUA_TNONE, nullptr},    {-1, LUA_TNONE, nullptr},
+      {3, LUA_TNONE, nullptr},    {12, LUA_TSTRING, "k12"},  // from "__index"
+      {9, LUA_TNONE, nullptr},                                // "__index" answers nil
+  };
+  for (const Case& c : cases) {
+    lua_pushnil(L);  // values above the view do not move it
+    lua_State* answered = table.PushIntKey(c.key);
+    if (c.type == LUA_TNONE) {
+      EXPECT_EQ(answered, nullptr) << c.key;
+      EXPECT_EQ(lua_gettop(L), top + 1) << c.key;
+    } else {
+      EXPECT_EQ(answered, L) << c.key;
+      ASSERT_EQ(lua_gettop(L), top + 2) << c.key;
+      EXPECT_EQ(lua_type(L, -1), c.type) << c.key;
+      if (c.text) {
+        EXPECT_STREQ(lua_tostring(L, -1), c.text) << c.key;
+      }
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  lua_settop(L, 0);
+}
+
+TEST_F(LuaTableTest, RawSetFieldStoresPastNewindexAndSetBoolFieldAssigns) {
+  ASSERT_TRUE(Runs(kHelperTable));
+  lua_getglobal(L, "t");
+  lua_pushinteger(L, 5);
+  paLua::RawSetField(L, -2, "raw");
+  EXPECT_EQ(lua_gettop(L), 1);
+  // Absolute and pseudo-indices name their slot as they are.
+  lua_pushinteger(L, 6);
+  paLua::RawSetField(L, 1, "absolute");
+  lua_pushinteger(L, 7);
+  paLua::RawSetField(L, LUA_GLOBALSINDEX, "rawGlobal");
+  EXPECT_EQ(lua_gettop(L), 1);
+
+  const paLuaTable table(L, -1);
+  const uint8_t flagByte = 2;  // any byte but zero is true
+  table.SetBoolField("flag", flagByte);       // missing: "__newindex" runs, nothing stored
+  table.SetBoolField("raw", flagByte != 0);   // present: assigned
+  table.SetBoolField("absolute", false);
+  EXPECT_EQ(lua_gettop(L), 1);
+  lua_settop(L, 0);
+  EXPECT_TRUE(Returns("return rawget(t, 'raw'), rawget(t, 'absolute'), rawget(t, 'flag'), newindexCalls, rawGlobal",
+                      {true, false, nullptr, 1, 7}));
+}
+
+TEST_F(LuaTableTest, HelperMetamethodErrorsReachTheProtectedCall) {
+  ASSERT_TRUE(Runs("bad = setmetatable({}, {__index = function() error('index refused') end,"
+                   " __newindex = function() error('assignment refused') end})"));
+  lua_pushcfunction(L, [](lua_State* state) -> int {
+    const paLuaTable table(state, 1);
+    if (lua_toboolean(state, 2)) {
+      table.SetBoolField("x", true);
+    } else {
+      (void)table.PushIntKey(1);
+    }
+    return 0;
+  });
+  lua_setglobal(L, "probe");
+  ExpectErrors({{"probe(bad, false)", "index refused"}, {"probe(bad, true)", "assignment refused"}});
+}
+
+TEST_F(LuaTableTest, RecordMadeAtRunTimeStartsUnsetAndEmpty) {
+  // A record made at run time (not a registrar's static one): every callback,
+  // name, id and size zero, the unset kind, and 16 property entries that need
+  // no heap block.
+  const auto record = std::make_unique<paLuaClassRecord>();
+  EXPECT_EQ(record->m_kind, kLuaKindUnset);
+  EXPECT_EQ(record->m_kind, 6);
+  EXPECT_EQ(record->m_getSelf, nullptr);
+  EXPECT_EQ(record->m_destroy, nullptr);
+  EXPECT_EQ(record->m_vtable, nullptr);
+  EXPECT_EQ(record->m_name, nullptr);
+  EXPECT_EQ(record->m_classId + record->m_depth + record->m_ctorArgCount + record->m_size + record->m_alignment, 0);
+  EXPECT_EQ(record->m_flag, 0);
+  EXPECT_EQ(record->m_properties.GetCount(), 0);
+  EXPECT_EQ(sizeof(paLuaPropertyMap::Entry), 40u);
+  for (int32_t i = 0; i < paLuaPropertyMap::kReservedEntries; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    ASSERT_NE(record->m_properties.GetOrAdd(name.c_str()), nullptr);
+  }
+  EXPECT_EQ(record->m_properties.GetCount(), paLuaPropertyMap::kReservedEntries);
+  EXPECT_TRUE(record->m_properties.IsInline());
 }
 
 // ---------------------------------------------------------------------------
