@@ -75,7 +75,11 @@ OptionAtIndex ResolveOption(lua_State* state, paDataConfigBase* record, int opti
 void CallDerived(lua_State* state, const paDataConfigMapOption* option, int argumentIndex) {
   lua_rawgeti(state, LUA_REGISTRYINDEX, option->luaFn);
   lua_pushvalue(state, 1);
-  lua_pushvalue(state, argumentIndex);
+  if (argumentIndex <= lua_gettop(state) - 2) {
+    lua_pushvalue(state, argumentIndex);
+  } else {
+    lua_pushnil(state);
+  }
   lua_call(state, 2, 1);
 }
 
