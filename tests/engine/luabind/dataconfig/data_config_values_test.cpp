@@ -311,3 +311,39 @@ TEST_F(ValuesTest, CopyByNameMatchesAndSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataConfigTest, FindByNameAndTheBudgetSum) {
+  MustDeclare(R"(return { Data = {
+      { PlayerAttributesCountTowardsBudget = { speed = { type = "bool" }, power = { type = "bool" } } },
+      { Player = { name = { type = "string", byteSize = 12 }, speed = { type = "integer", byteSize = 2 },
+                   power = { type = "integer", byteSize = 1 } } },
+      { Nameless = { speed = { type = "integer", byteSize = 1 } } } } })");
+  paDataConfigRecord<32> players[3];
+  const char* names[] = {"Ana", "bob", "Zoë"};
+  for (int32_t i = 0; i < 3; ++i) {
+    paDataConfigBase::InitialiseType(&players[i], "Player");
+    paDataConfigBase::SetName(&players[i], names[i]);
+  }
+  EXPECT_STREQ(paDataConfigBase::GetName(&players[1]).GetText(), "bob");
+  paDataConfigBase* end = &players[3];
+  EXPECT_EQ(paDataConfigBase::FindInArrayByName(&players[0], end, sizeof(players[0]), "BOB"), &players[1]);
+  EXPECT_EQ(paDataConfigBase::FindInArrayByName(&players[0], end, sizeof(players[0]), "ZOË"), end);  // ASCII only
+  EXPECT_EQ(paDataConfigBase::FindInArrayByName(&players[0], end, sizeof(players[0]), "zoë"), &players[2]);
+  EXPECT_EQ(paDataConfigBase::FindInArrayByName(&players[0], end, sizeof(players[0]), nullptr), end);
+  paDataConfigRecord<8> nameless;
+  paDataConfigBase::InitialiseType(&nameless, "Nameless");
+  EXPECT_EQ(paDataConfigBase::FindInArrayByName(&nameless, &nameless + 1, sizeof(nameless), nullptr), &nameless);
+  EXPECT_EQ(paDataConfigBase::FindInArrayByName(&nameless, &nameless + 1, sizeof(nameless), "x"), &nameless + 1);
+
+  paDataConfigBase::SetIntegerByName(&players[0], "speed", 0x1FF);
+  paDataConfigBase::SetIntegerByName(&players[0], "power", 3);
+  EXPECT_EQ(paDataConfigBase::SumOptionValues(&players[0]), 0xFFu + 3u);
+
+  // An unknown type name leaves the record as it was.
+  paDataConfigBase::InitialiseType(&players[0], "NoSuchType");
+  EXPECT_EQ(players[0].m_type, 1);
+}
+
+}  // namespace
