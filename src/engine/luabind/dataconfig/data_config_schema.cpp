@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/bytes/data_buffer.h"
@@ -45,6 +46,15 @@ paDataConfigBase* PrepareNested(paDataConfigBase* record, const paDataConfigMapO
   nested->m_type = option.nestedType;
   nested->SetBufferSize(static_cast<uint16_t>(option.byteSize - paDataConfigBase::kHeaderBytes));
   return nested;
+}
+
+// base + offset, held at the top of the range instead of wrapping: a position
+// there lies past the end of every blob, so nothing is read or written.
+uint64_t Advance(uint64_t base, uint64_t offset) { return base > UINT64_MAX - offset ? UINT64_MAX : base + offset; }
+
+// Where element `element` of a struct field of `size`-byte instances lies.
+uint64_t NestedPosition(uint64_t base, const paSerialisableField& field, uint32_t size, int32_t element) {
+  return Advance(Advance(base, field.m_offset), static_cast<uint64_t>(size) * static_cast<uint64_t>(element));
 }
 
 void StoreWidth(uint8_t* bytes, int32_t width, uint64_t value) {
@@ -116,7 +126,7 @@ void paDataConfigBase::Serialise(const paDataConfigBase* record, const paSeriali
         uint8_t* bytes = ElementAt(source, option, i);
         if (!bytes || option.byteSize < kHeaderBytes) continue;
         Serialise(reinterpret_cast<const paDataConfigBase*>(bytes), schema, blob,
-                  base + field->m_offset + static_cast<uint64_t>(fieldType->GetSize()) * static_cast<uint64_t>(i));
+                  NestedPosition(base, *field, fieldType->GetSize(), i));
       }
       return;
     }
@@ -125,7 +135,7 @@ void paDataConfigBase::Serialise(const paDataConfigBase* record, const paSeriali
       const paSerialisableField* field = schemaType->FindField(name.GetText());
       const uint8_t* bytes = ElementAt(source, option, i);
       if (!field || !bytes) continue;
-      const uint64_t position = base + field->m_offset;
+      const uint64_t position = Advance(base, field->m_offset);
       if (paBlobFits(blob, position, option.byteSize)) memcpy(blob.GetData() + position, bytes, option.byteSize);
     }
   });
@@ -156,8 +166,7 @@ void paDataConfigBase::Deserialise(paDataConfigBase* record, const paSerialisabl
           SetOptionDefault(record, &option, i);
           continue;
         }
-        Deserialise(nested, stored, blob,
-                    base + field->m_offset + static_cast<uint64_t>(fieldType->GetSize()) * static_cast<uint64_t>(i));
+        Deserialise(nested, stored, blob, NestedPosition(base, *field, fieldType->GetSize(), i));
       }
       return;
     }
@@ -171,7 +180,7 @@ void paDataConfigBase::Deserialise(paDataConfigBase* record, const paSerialisabl
         continue;
       }
       const uint32_t storedWidth = field->m_count;
-      const uint64_t position = base + field->m_offset;
+      const uint64_t position = Advance(base, field->m_offset);
       if (option.entryType == Kind::String) {
         const uint32_t length = std::min<uint32_t>(storedWidth, option.byteSize);
         if (paBlobFits(blob, position, length)) {

@@ -327,7 +327,7 @@ TEST_F(DataConfigTest, FindByNameAndTheBudgetSum) {
     paDataConfigBase::SetName(&players[i], names[i]);
   }
   EXPECT_STREQ(paDataConfigBase::GetName(&players[1]).GetText(), "bob");
-  paDataConfigBase* end = &players[3];
+  paDataConfigBase* end = players + 3;
   EXPECT_EQ(paDataConfigBase::FindInArrayByName(&players[0], end, sizeof(players[0]), "BOB"), &players[1]);
   EXPECT_EQ(paDataConfigBase::FindInArrayByName(&players[0], end, sizeof(players[0]), "ZOË"), end);  // ASCII only
   EXPECT_EQ(paDataConfigBase::FindInArrayByName(&players[0], end, sizeof(players[0]), "zoë"), &players[2]);
