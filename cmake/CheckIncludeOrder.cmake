@@ -21,10 +21,11 @@ set(layers
   "engine/luabind/types/|5"  # enums, generic containers, string lists, JSON in Lua
   "engine/luabind/core/|6"   # script faces of the core classes
   "engine/luabind/math/|6"   # script faces of the mathematics classes
-  "engine/util/|7"
-  "engine/app/|8"
-  "main.cpp|9"               # the program
-  "build/|9")                # tests of the build itself
+  "engine/luabind/dataconfig/|7"  # data configuration records, declared by Lua design modules
+  "engine/util/|8"
+  "engine/app/|9"
+  "main.cpp|16"              # the program, above every engine layer
+  "build/|16")               # tests of the build itself
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckIncludeOrder: pass -DROOT=<source tree>")
