@@ -23,8 +23,14 @@ set(layers
   "engine/luabind/math/|6"   # script faces of the mathematics classes
   "engine/util/|7"
   "engine/app/|8"
-  "main.cpp|9"               # the program
-  "build/|9")                # tests of the build itself
+  "engine/input/|10"
+  "engine/anim/|11"
+  "engine/render/|12"
+  "engine/sound/|13"
+  "engine/panet/|14"
+  "engine/zedazi/|15"
+  "main.cpp|16"              # the program
+  "build/|16")               # tests of the build itself
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckIncludeOrder: pass -DROOT=<source tree>")
