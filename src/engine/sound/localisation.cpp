@@ -60,14 +60,11 @@ void paLocalisation::SetCensoredPlaceholder(const paString& placeholder) {
 
 namespace {
 
-// Arguments after the flag are ignored.
-void SetCensorAllUGC(bool censor) { paLocalisation::SetCensorAllUGC(censor); }
-bool GetCensorAllUGC() { return paLocalisation::GetCensorAllUGC(); }
-
+// "setCensorAllUGC" (flag, ...): arguments after the flag are ignored.
 void RegisterCensorFunctions(lua_State* state) {
   paLua::Namespace(state)
-      .Function<&SetCensorAllUGC>("setCensorAllUGC")
-      .Function<&GetCensorAllUGC>("getCensorAllUGC");
+      .Function<&paLocalisation::SetCensorAllUGC>("setCensorAllUGC")
+      .Function<&paLocalisation::GetCensorAllUGC>("getCensorAllUGC");
 }
 
 paLuaBinder s_censorFunctionsBinder(&RegisterCensorFunctions);
