@@ -24,6 +24,12 @@ set(layers
   "engine/luabind/dataconfig/|7"  # data configuration records, declared by Lua design modules
   "engine/util/|8"
   "engine/app/|9"
+  "engine/input/|10"
+  "engine/anim/|11"
+  "engine/render/|12"
+  "engine/sound/|13"
+  "engine/panet/|14"
+  "engine/zedazi/|15"
   "main.cpp|16"              # the program, above every engine layer
   "build/|16")               # tests of the build itself
 
