@@ -77,9 +77,11 @@ class paVector {
   // keeps growing is refused, not stopped: the growth takes its block without
   // the out-of-memory stop (paTryAllocAligned). False, the vector unchanged,
   // when the heap cannot serve it.
+  // The value may be an element of this vector.
   [[nodiscard]] bool TryPushBack(const T& value) {
+    const int32_t source = IndexOf(&value);
     if (m_count >= m_capacity && !Grow(&paTryAllocAligned)) return false;
-    return PushBack(value);
+    return PushBack(source < 0 ? value : m_data[source]);
   }
 
   // Grows with value-initialised elements (null pointers) or drops the tail

@@ -70,7 +70,8 @@ TEST(Vector, TryPushBackIsRefusedWhatTheHeapCannotServe) {
   EXPECT_EQ(Contents(vector), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(vector.GetCapacity(), 2);
   vector.SetGrowStep(paVector<int32_t>::kDouble);
-  EXPECT_TRUE(vector.TryPushBack(3));
+  EXPECT_TRUE(vector.TryPushBack(vector[0]));  // an element of the vector, read before the storage moves
+  EXPECT_EQ(Contents(vector), (std::vector<int32_t>{1, 2, 1}));
 }
 
 TEST(Vector, InsertAtShiftsTheTailAndRefusesIndicesOutsideTheElements) {
