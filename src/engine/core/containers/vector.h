@@ -39,19 +39,7 @@ class paVector {
   // Replaces the storage by one of `n` slots. False when the heap refuses or
   // when `n` is below the count (that would drop live elements); the vector is
   // then unchanged.
-  [[nodiscard]] bool Reserve(int32_t n) {
-    if (n < m_count) return false;
-    if (n <= 0) return true;
-    void* block = paAllocAligned(static_cast<size_t>(n) * sizeof(T), kAlignment);
-    if (!block) return false;
-    if (m_data) {
-      memcpy(block, static_cast<void*>(m_data), static_cast<size_t>(n < m_capacity ? n : m_capacity) * sizeof(T));
-      paHeap::Free(m_data);
-    }
-    m_data = static_cast<T*>(block);
-    m_capacity = n;
-    return true;
-  }
+  [[nodiscard]] bool Reserve(int32_t n) { return ReserveFrom(n, &paAllocAligned); }
 
   // Opens a raw slot at `index` (0 to count), growing when full. Null, with
   // the vector unchanged, for an index outside that range or when no slot can
@@ -84,6 +72,16 @@ class paVector {
   // stops the program instead of answering false.
   void PushBackOrStop(const T& value) {
     if (!PushBack(value)) paFatalStop();
+  }
+  // PushBack for elements a script asks for, so that a collection a script
+  // keeps growing is refused, not stopped: the growth takes its block without
+  // the out-of-memory stop (paTryAllocAligned). False, the vector unchanged,
+  // when the heap cannot serve it.
+  // The value may be an element of this vector.
+  [[nodiscard]] bool TryPushBack(const T& value) {
+    const int32_t source = IndexOf(&value);
+    if (m_count >= m_capacity && !Grow(&paTryAllocAligned)) return false;
+    return PushBack(source < 0 ? value : m_data[source]);
   }
 
   // Grows with value-initialised elements (null pointers) or drops the tail
@@ -145,14 +143,31 @@ class paVector {
  private:
   static constexpr size_t kAlignment = alignof(T) > 16 ? alignof(T) : 16;
 
+  using Allocator = void* (*)(size_t size, size_t alignment);
+
+  // Reserve with the block taken from `allocate`.
+  [[nodiscard]] bool ReserveFrom(int32_t n, Allocator allocate) {
+    if (n < m_count) return false;
+    if (n <= 0) return true;
+    void* block = allocate(static_cast<size_t>(n) * sizeof(T), kAlignment);
+    if (!block) return false;
+    if (m_data) {
+      memcpy(block, static_cast<void*>(m_data), static_cast<size_t>(n < m_capacity ? n : m_capacity) * sizeof(T));
+      paHeap::Free(m_data);
+    }
+    m_data = static_cast<T*>(block);
+    m_capacity = n;
+    return true;
+  }
+
   // Capacities are computed wide: a capacity past the int32 range fails the
   // growth instead of wrapping to a small block.
-  bool Grow() {
+  bool Grow(Allocator allocate = &paAllocAligned) {
     if (m_growStep == kFixed) return false;
     int64_t next = m_growStep > 0 ? int64_t{m_capacity} + m_growStep : 2 * int64_t{m_capacity};
     if (next <= 0) next = 1;
     if (next > INT32_MAX) return false;
-    return Reserve(static_cast<int32_t>(next));
+    return ReserveFrom(static_cast<int32_t>(next), allocate);
   }
 
   // A refused reservation is not final: the insertions below grow the

@@ -7,6 +7,38 @@ float paRandom::NextFloatRange(int32_t& state, float lo, float hi) {
   return lo + (hi - lo) * u;
 }
 
+namespace {
+
+// Sums and differences of the range forms wrap as 32-bit integers do on the
+// machine, without the undefined overflow of signed arithmetic.
+int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t WrappingCount(int32_t lo, int32_t hi) {
+  return static_cast<int32_t>(static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u);
+}
+
+}  // namespace
+
+int32_t paRandom::NextOneTo(int32_t& state, int32_t n) {
+  const int32_t draw = Next(state);
+  return n > 0 ? 1 + draw % n : 1;
+}
+
+int32_t paRandom::NextBetween(int32_t& state, int32_t lo, int32_t hi) {
+  const int32_t n = WrappingCount(lo, hi);
+  const int32_t draw = Next(state);
+  return n > 0 ? WrappingAdd(lo, draw % n) : lo;
+}
+
+int32_t paRandom::NextIntegerRange(int32_t& state, int32_t lo, int32_t hi) {
+  const int32_t n = WrappingCount(lo, hi);
+  const int32_t draw = Next(state);
+  // The draw is never negative, so the remainder by any non-zero n (INT32_MIN
+  // and -1 included) is defined and lies from 0 to |n| - 1.
+  return n != 0 ? WrappingAdd(lo, draw % n) : lo;
+}
+
 int32_t paRandom::NextIntBelow(int32_t& state, int32_t n) {
   const int32_t draw = Next(state);
   return n > 0 ? draw % n : 0;

@@ -33,6 +33,25 @@ struct paRandom {
   // One step, as a unit float.
   static float NextFloat(int32_t& state) { return ToUnitFloat(Next(state)); }
 
+  // One step, as a chance: u > 0.5.
+  static bool NextBool(int32_t& state) { return NextFloat(state) > 0.5f; }
+
+  // One step: the low 23 bits of the draw, a seed a float can carry exactly.
+  static int32_t NextAsSeed(int32_t& state) { return Next(state) & 0x7FFFFF; }
+
+  // One step, a die of n faces: 1 + draw mod n, or 1 when n <= 0.
+  static int32_t NextOneTo(int32_t& state, int32_t n);
+
+  // One step, a value from lo to hi: n = hi - lo + 1 (wrapping), then
+  // lo + draw mod n when n > 0, else lo (so hi below lo gives lo).
+  static int32_t NextBetween(int32_t& state, int32_t lo, int32_t hi);
+
+  // One step, the older range form: n = hi - lo + 1 (wrapping), then
+  // lo + the truncating remainder of the draw by n, or lo when n is 0. Unlike
+  // NextBetween a negative n is used as it is, so for hi below lo the result
+  // lies from lo to lo + |n| - 1. Kept because replays depend on it.
+  static int32_t NextIntegerRange(int32_t& state, int32_t lo, int32_t hi);
+
   // One step: lo + (hi - lo) * u, in single precision.
   static float NextFloatRange(int32_t& state, float lo, float hi);
 
@@ -42,6 +61,9 @@ struct paRandom {
   // One step: lo plus the fraction u of (hi - lo), converted through seconds
   // by the engine's one rounding rule.
   static paTime& NextTimeRange(int32_t& state, paTime& out, paTime lo, paTime hi);
+
+  // A seed made from a time: the low 32 bits of its microseconds.
+  static int32_t SeedFromTime(const paTime& time) { return static_cast<int32_t>(time.GetMicroseconds()); }
 
   // A seed made from a number: trunc(x * 2^23). A product outside the 32-bit
   // range (or NaN) gives INT32_MIN, the value the hardware conversion gives.
@@ -57,4 +79,10 @@ struct paRandom {
   // running sum short, the last index. -1 for no weights (the step is still
   // taken, so the sequence does not depend on the table being empty).
   static int32_t NextWeightedIndex(int32_t& state, const float* weights, int32_t count);
+};
+
+// A generator object: the state alone, for owners that keep one generator
+// (the scripts' "Random" objects).
+struct paRandomGenerator {
+  int32_t m_state = 0;
 };

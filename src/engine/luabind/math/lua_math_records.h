@@ -25,5 +25,16 @@ paLuaClassRecord* GetDelaunayBlenderRecord();
 paLuaClassRecord* GetDelaunayBlendProjectionRecord();
 paLuaClassRecord* GetTetrahedralMeshRecord();
 paLuaClassRecord* GetRegionRecord();
+paLuaClassRecord* GetRandomRecord();
+paLuaClassRecord* GetRandomKnowledgeRecord();
+paLuaClassRecord* GetNormalRandomRecord();
+paLuaClassRecord* GetNormalRandom2Record();
+paLuaClassRecord* GetBezierPointRecord();
+paLuaClassRecord* GetBezierSegmentRecord();
+paLuaClassRecord* GetBezierCurveRecord();
+paLuaClassRecord* GetEasingTypeRecord();
+paLuaClassRecord* GetEightWayDirectionRecord();
+paLuaClassRecord* GetLinearRegressionRecord();
+paLuaClassRecord* GetMagicSplineRecord();
 
 }  // namespace paLua

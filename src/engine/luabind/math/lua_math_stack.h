@@ -1,6 +1,12 @@
 #pragma once
 
+#include "engine/core/math/curves/bezier_curve.h"
+#include "engine/core/math/curves/bezier_segment.h"
+#include "engine/core/math/curves/easing.h"
+#include "engine/core/math/curves/linear_regression.h"
+#include "engine/core/math/curves/magic_spline.h"
 #include "engine/core/math/direction_and_length.h"
+#include "engine/core/math/eight_way_direction.h"
 #include "engine/core/math/frame.h"
 #include "engine/core/math/geometry/bounding_box.h"
 #include "engine/core/math/geometry/cone.h"
@@ -13,7 +19,11 @@
 #include "engine/core/math/geometry/tetrahedral_mesh.h"
 #include "engine/core/math/geometry/triangulation2d.h"
 #include "engine/core/math/matrix.h"
+#include "engine/core/math/normal_random.h"
+#include "engine/core/math/normal_random2.h"
 #include "engine/core/math/quat.h"
+#include "engine/core/math/random.h"
+#include "engine/core/math/random_knowledge.h"
 #include "engine/core/math/range.h"
 #include "engine/core/math/range_2d.h"
 #include "engine/core/math/smooth_damp.h"
@@ -22,6 +32,7 @@
 #include "engine/core/math/vec4.h"
 #include "engine/luabind/lua_stack.h"
 #include "engine/luabind/math/lua_math_records.h"
+#include "engine/luabind/types/enum_binder.h"
 
 // The mathematics value types as bound classes, so that signatures taking or
 // answering them bind through paLua::Bind and the typed field adders. They
@@ -128,6 +139,90 @@ struct paLuaClassOf<paDelaunayBlender> : paLuaReferenceClassOf {
 template <>
 struct paLuaClassOf<paTetrahedralMesh> : paLuaReferenceClassOf {
   static paLuaClassRecord* Record() { return paLua::GetTetrahedralMeshRecord(); }
+};
+
+// Random numbers.
+
+// "Random": a generator made and owned by scripts.
+template <>
+struct paLuaClassOf<paRandomGenerator> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetRandomRecord(); }
+};
+
+// "CRandomKnowledge": draws a script prepares for a job.
+template <>
+struct paLuaClassOf<CRandomKnowledge> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetRandomKnowledgeRecord(); }
+};
+
+// "CNormalRandom": a normal distribution made by scripts, or a member of a
+// "CNormalRandom2".
+template <>
+struct paLuaClassOf<CNormalRandom> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetNormalRandomRecord(); }
+};
+
+// "CNormalRandom2": a width and a depth distribution.
+template <>
+struct paLuaClassOf<CNormalRandom2> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetNormalRandom2Record(); }
+};
+
+// Curves.
+
+// "CBezierPoint": two points a curve reads by where they land.
+template <>
+struct paLuaClassOf<CBezierPoint> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetBezierPointRecord(); }
+};
+
+// "CBezierSegment": one cubic segment carried by copy.
+template <>
+struct paLuaClassOf<CBezierSegment> : paLuaValueClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetBezierSegmentRecord(); }
+};
+
+// "CBezierCurve": a chain of segments made and owned by scripts.
+template <>
+struct paLuaClassOf<CBezierCurve> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetBezierCurveRecord(); }
+};
+
+// "CLinearRegression": a line fit made and owned by scripts.
+template <>
+struct paLuaClassOf<CLinearRegression> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetLinearRegressionRecord(); }
+};
+
+// "CMagicSpline": moves owned by engine code.
+template <>
+struct paLuaClassOf<CMagicSpline> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetMagicSplineRecord(); }
+};
+
+// The enums, as their enum tables' value objects (the type error naming the
+// enum for anything else).
+
+template <>
+struct paLuaStack<EEasingType> {
+  static EEasingType Get(lua_State* state, int index) {
+    return static_cast<EEasingType>(paLua::CheckEnum(state, paLua::GetEasingTypeRecord(), index));
+  }
+  static int Push(lua_State* state, EEasingType type) {
+    int32_t value = static_cast<int32_t>(type);
+    return paLua::EnumPush(state, paLua::GetEasingTypeRecord(), &value);
+  }
+};
+
+template <>
+struct paLuaStack<EEightWayDirection> {
+  static EEightWayDirection Get(lua_State* state, int index) {
+    return static_cast<EEightWayDirection>(paLua::CheckEnum(state, paLua::GetEightWayDirectionRecord(), index));
+  }
+  static int Push(lua_State* state, EEightWayDirection direction) {
+    int32_t value = static_cast<int32_t>(direction);
+    return paLua::EnumPush(state, paLua::GetEightWayDirectionRecord(), &value);
+  }
 };
 
 // The results that are several values: each pushes its parts in order (and

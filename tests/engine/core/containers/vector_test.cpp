@@ -57,6 +57,23 @@ TEST(Vector, AFullFixedVectorRefusesInsertions) {
   EXPECT_EQ(full.GetCapacity(), 2);
 }
 
+// The growth of a script's collection asks the heap without the
+// out-of-memory stop: a block larger than the heap's whole region (here 4 GiB
+// of one growth step) is refused and the vector stays as it was.
+TEST(Vector, TryPushBackIsRefusedWhatTheHeapCannotServe) {
+  paVector<int32_t> vector;
+  EXPECT_TRUE(vector.TryPushBack(1));
+  EXPECT_TRUE(vector.TryPushBack(2));
+  EXPECT_EQ(Contents(vector), (std::vector<int32_t>{1, 2}));
+  vector.SetGrowStep(1 << 30);
+  EXPECT_FALSE(vector.TryPushBack(3));
+  EXPECT_EQ(Contents(vector), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(vector.GetCapacity(), 2);
+  vector.SetGrowStep(paVector<int32_t>::kDouble);
+  EXPECT_TRUE(vector.TryPushBack(vector[0]));  // an element of the vector, read before the storage moves
+  EXPECT_EQ(Contents(vector), (std::vector<int32_t>{1, 2, 1}));
+}
+
 TEST(Vector, InsertAtShiftsTheTailAndRefusesIndicesOutsideTheElements) {
   paVector<int32_t> vector;
   for (int32_t value : {1, 2, 3}) EXPECT_TRUE(vector.PushBack(value));

@@ -56,6 +56,43 @@ TEST(RandomTest, IntBelowAlwaysSteps) {
   EXPECT_EQ(paRandom::NextIntBelow(state, 1000), 1037688915 % 1000);
 }
 
+// The integer forms the scripts draw with, from seed 0 (first draw
+// 1037688915): each takes exactly one step whatever its arguments, and the
+// two range forms differ only when hi is below lo.
+TEST(RandomTest, IntegerFormsOfOneStep) {
+  constexpr int32_t kDraw = 1037688915;
+  const struct {
+    const char* form;
+    int32_t (*draw)(int32_t& state);
+    int32_t expected;
+  } cases[] = {
+      {"one to 5", [](int32_t& s) { return paRandom::NextOneTo(s, 5); }, 1 + kDraw % 5},
+      {"one to 0", [](int32_t& s) { return paRandom::NextOneTo(s, 0); }, 1},
+      {"one to -3", [](int32_t& s) { return paRandom::NextOneTo(s, -3); }, 1},
+      {"between 3 and 7", [](int32_t& s) { return paRandom::NextBetween(s, 3, 7); }, 3 + kDraw % 5},
+      {"between 7 and 3", [](int32_t& s) { return paRandom::NextBetween(s, 7, 3); }, 7},
+      {"between the extremes", [](int32_t& s) { return paRandom::NextBetween(s, INT32_MIN, INT32_MAX); }, INT32_MIN},
+      {"range 3 to 7", [](int32_t& s) { return paRandom::NextIntegerRange(s, 3, 7); }, 3 + kDraw % 5},
+      {"range 5 to 4", [](int32_t& s) { return paRandom::NextIntegerRange(s, 5, 4); }, 5},
+      {"range 5 to 2", [](int32_t& s) { return paRandom::NextIntegerRange(s, 5, 2); }, 5 + kDraw % 2},
+      {"range past the top", [](int32_t& s) { return paRandom::NextIntegerRange(s, INT32_MAX, INT32_MAX); },
+       INT32_MAX},
+      // n = (INT32_MIN + 2) - INT32_MAX + 1 wraps to 4; the sum wraps too.
+      {"range wrapping", [](int32_t& s) { return paRandom::NextIntegerRange(s, INT32_MAX, INT32_MIN + 2); },
+       INT32_MIN + 2},
+      {"as seed", [](int32_t& s) { return paRandom::NextAsSeed(s); }, kDraw & 0x7FFFFF},
+      {"bool", [](int32_t& s) { return static_cast<int32_t>(paRandom::NextBool(s)); }, 0},  // u = 0.48321155
+  };
+  for (const auto& c : cases) {
+    int32_t state = 0;
+    EXPECT_EQ(c.draw(state), c.expected) << c.form;
+    EXPECT_EQ(state, kDraw) << c.form;
+  }
+  int32_t state = 12345;  // u = 0.5244847
+  EXPECT_TRUE(paRandom::NextBool(state));
+  EXPECT_EQ(paRandom::SeedFromTime(paTime(0x1'2345'6789)), 0x2345'6789);
+}
+
 TEST(RandomTest, FloatAndTimeRanges) {
   int32_t state = 0;
   EXPECT_EQ(paRandom::NextFloatRange(state, 10.0f, 20.0f), 10.0f + 10.0f * 0.48321155f);

@@ -2,21 +2,20 @@
 
 #include <cstdint>
 
-void CBezierCurve::AddPoint(const CBezierPoint& point, const paVec3* handle) {
+bool CBezierCurve::AddPoint(const CBezierPoint& point, const paVec3* handle) {
   const int32_t count = m_segments.GetCount();
   if (count == 0 && !m_hasPendingPoint) {
     m_pendingFirst = point.m_first;
     m_pendingSecond = point.m_second;
     m_hasPendingPoint = true;
-    return;
+    return true;
   }
   if (count == 0) {
-    m_segments.PushBackOrStop(CBezierSegment(m_pendingFirst, m_pendingSecond, point.m_second, point.m_first));
-    return;
+    return m_segments.TryPushBack(CBezierSegment(m_pendingFirst, m_pendingSecond, point.m_second, point.m_first));
   }
   const CBezierSegment& last = m_segments[count - 1];
   const paVec3 control = handle ? *handle : last.GetA2() * 2.0f - last.GetC2();
-  m_segments.PushBackOrStop(CBezierSegment(last.GetA2(), control, point.m_first, point.m_second));
+  return m_segments.TryPushBack(CBezierSegment(last.GetA2(), control, point.m_first, point.m_second));
 }
 
 paVec3& CBezierCurve::Interpolate(paVec3& out, float x) const {

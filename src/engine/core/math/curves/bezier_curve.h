@@ -20,8 +20,10 @@ class CBezierCurve {
   // point is read as (incoming control, anchor) and its segment starts at the
   // previous anchor, leaving it along `handle` when one is given, else along
   // the mirror of the previous segment's last control point (a smooth joint).
-  // The handle is unused for the first segment.
-  void AddPoint(const CBezierPoint& point, const paVec3* handle = nullptr);
+  // The handle is unused for the first segment. Curves are grown by scripts
+  // without a bound, so a segment the heap cannot serve is refused: false,
+  // the curve unchanged.
+  [[nodiscard]] bool AddPoint(const CBezierPoint& point, const paVec3* handle = nullptr);
 
   // The point at the fraction x of the curve's length; a length boundary falls
   // at the end of the earlier segment. A curve without segments gives zero,

@@ -16,6 +16,12 @@ CBezierSegment::CBezierSegment(const paVec3& a1, const paVec3& c1, const paVec3&
   MeasureArcLength();
 }
 
+CBezierSegment CBezierSegment::FromGroundPoints(const paVec2& a1, const paVec2& c1, const paVec2& c2,
+                                                const paVec2& a2) {
+  return CBezierSegment(paVec3::FromGround(a1, 0.0f), paVec3::FromGround(c1, 0.0f), paVec3::FromGround(c2, 0.0f),
+                        paVec3::FromGround(a2, 0.0f));
+}
+
 paVec3& CBezierSegment::Evaluate(paVec3& out, float t, float t2, float t3) const {
   const float s = 1.0f - t;
   const float w0 = s * s * s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/math/vec2.h"
 #include "engine/core/math/vec3.h"
 #include "engine/core/containers/vector.h"
 
@@ -8,8 +9,16 @@
 // construction, because curves walk segments by length on every evaluation.
 class CBezierSegment {
  public:
+  // The most steps a caller outside the engine (a script) may ask a walk
+  // for: the walk costs one evaluation per step, so a step count is bounded
+  // like any other count taken from outside.
+  static constexpr float kMaxWalkSteps = 1048576.0f;
+
   CBezierSegment() = default;
   CBezierSegment(const paVec3& a1, const paVec3& c1, const paVec3& c2, const paVec3& a2);
+
+  // A segment in the ground plane: each (x, y) stands for the point (x, 0, y).
+  static CBezierSegment FromGroundPoints(const paVec2& a1, const paVec2& c1, const paVec2& c2, const paVec2& a2);
 
   // B(t) = (1 - t)^3 a1 + 3 (1 - t)^2 t c1 + 3 (1 - t) t^2 c2 + t^3 a2.
   paVec3& Interpolate(paVec3& out, float t) const;

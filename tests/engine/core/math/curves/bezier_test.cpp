@@ -80,12 +80,12 @@ TEST(BezierSegmentTest, ParameterForX) {
 
 TEST(BezierCurveTest, PointsBuildSegments) {
   CBezierCurve curve;
-  curve.AddPoint({{0, 0, 0, 0}, {1, 1, 0, 0}});
+  ASSERT_TRUE(curve.AddPoint({{0, 0, 0, 0}, {1, 1, 0, 0}}));
   EXPECT_TRUE(curve.HasPendingPoint());
   EXPECT_EQ(curve.GetSegments().GetCount(), 0);
 
   // The second point is (anchor, control).
-  curve.AddPoint({{3, 0, 0, 0}, {2, 1, 0, 0}});
+  ASSERT_TRUE(curve.AddPoint({{3, 0, 0, 0}, {2, 1, 0, 0}}));
   ASSERT_EQ(curve.GetSegments().GetCount(), 1);
   const CBezierSegment& first = curve.GetSegments()[0];
   EXPECT_TRUE(first.GetA1().EqualsXyz({0, 0, 0, 0}));
@@ -95,7 +95,7 @@ TEST(BezierCurveTest, PointsBuildSegments) {
 
   // Later points are (control, anchor); without a handle the joint mirrors
   // the previous control point.
-  curve.AddPoint({{5, -1, 0, 0}, {6, 0, 0, 0}});
+  ASSERT_TRUE(curve.AddPoint({{5, -1, 0, 0}, {6, 0, 0, 0}}));
   const CBezierSegment& second = curve.GetSegments()[1];
   EXPECT_TRUE(second.GetA1().EqualsXyz({3, 0, 0, 0}));
   EXPECT_TRUE(second.GetC1().EqualsXyz({4, -1, 0, 0}));
@@ -103,7 +103,7 @@ TEST(BezierCurveTest, PointsBuildSegments) {
   EXPECT_TRUE(second.GetA2().EqualsXyz({6, 0, 0, 0}));
 
   const paVec3 handle{7, 3, 0, 0};
-  curve.AddPoint({{8, 3, 0, 0}, {9, 0, 0, 0}}, &handle);
+  ASSERT_TRUE(curve.AddPoint({{8, 3, 0, 0}, {9, 0, 0, 0}}, &handle));
   EXPECT_TRUE(curve.GetSegments()[2].GetC1().EqualsXyz(handle));
   EXPECT_TRUE(curve.GetSegments()[2].GetA1().EqualsXyz({6, 0, 0, 0}));
 }
@@ -111,9 +111,9 @@ TEST(BezierCurveTest, PointsBuildSegments) {
 TEST(BezierCurveTest, InterpolateByLength) {
   // Two mirrored arches of equal length.
   CBezierCurve curve;
-  curve.AddPoint({{0, 0, 0, 0}, {1, 1, 0, 0}});
-  curve.AddPoint({{3, 0, 0, 0}, {2, 1, 0, 0}});
-  curve.AddPoint({{5, -1, 0, 0}, {6, 0, 0, 0}});
+  ASSERT_TRUE(curve.AddPoint({{0, 0, 0, 0}, {1, 1, 0, 0}}));
+  ASSERT_TRUE(curve.AddPoint({{3, 0, 0, 0}, {2, 1, 0, 0}}));
+  ASSERT_TRUE(curve.AddPoint({{5, -1, 0, 0}, {6, 0, 0, 0}}));
   paVec3 p;
   EXPECT_TRUE(curve.Interpolate(p, 0.0f).EqualsXyz({0, 0, 0, 0}));
   EXPECT_TRUE(curve.Interpolate(p, 1.0f).EqualsXyz({6, 0, 0, 0}));
@@ -126,19 +126,29 @@ TEST(BezierCurveTest, CurvesWithoutLength) {
   CBezierCurve empty;
   paVec3 p{9, 9, 9, 9};
   EXPECT_TRUE(empty.Interpolate(p, 0.5f).EqualsXyz({0, 0, 0, 0}));
-  empty.AddPoint({{1, 1, 1, 0}, {1, 1, 1, 0}});
+  ASSERT_TRUE(empty.AddPoint({{1, 1, 1, 0}, {1, 1, 1, 0}}));
   EXPECT_TRUE(empty.Interpolate(p, 0.5f).EqualsXyz({0, 0, 0, 0}));  // one point makes no segment
 
   // A segment of no length must not divide zero by zero.
   CBezierCurve curve;
-  curve.AddPoint({{0, 0, 0, 0}, {0, 0, 0, 0}});
-  curve.AddPoint({{0, 0, 0, 0}, {0, 0, 0, 0}});
+  ASSERT_TRUE(curve.AddPoint({{0, 0, 0, 0}, {0, 0, 0, 0}}));
+  ASSERT_TRUE(curve.AddPoint({{0, 0, 0, 0}, {0, 0, 0, 0}}));
   ASSERT_EQ(curve.GetSegments()[0].GetArcLength(), 0.0f);
   EXPECT_TRUE(curve.Interpolate(p, 0.0f).EqualsXyz({0, 0, 0, 0}));
   EXPECT_TRUE(curve.Interpolate(p, 1.0f).EqualsXyz({0, 0, 0, 0}));
-  curve.AddPoint({{2, 0, 0, 0}, {3, 0, 0, 0}});
+  ASSERT_TRUE(curve.AddPoint({{2, 0, 0, 0}, {3, 0, 0, 0}}));
   EXPECT_TRUE(curve.Interpolate(p, 0.0f).EqualsXyz({0, 0, 0, 0}));
   EXPECT_TRUE(curve.Interpolate(p, 1.0f).EqualsXyz({3, 0, 0, 0}));
+}
+
+TEST(BezierSegmentTest, GroundPointsLieInTheGroundPlane) {
+  const CBezierSegment segment = CBezierSegment::FromGroundPoints({0, 1}, {1, 2}, {2, 3}, {3, 4});
+  EXPECT_TRUE(segment.GetA1().EqualsXyz({0, 0, 1, 0}));
+  EXPECT_TRUE(segment.GetC1().EqualsXyz({1, 0, 2, 0}));
+  EXPECT_TRUE(segment.GetC2().EqualsXyz({2, 0, 3, 0}));
+  EXPECT_TRUE(segment.GetA2().EqualsXyz({3, 0, 4, 0}));
+  const CBezierSegment same({0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 3, 0}, {3, 0, 4, 0});
+  EXPECT_EQ(segment.GetArcLength(), same.GetArcLength());
 }
 
 }  // namespace
