@@ -350,6 +350,16 @@ paLuaClassRecord* paLua::GetClassRecord(lua_State* state, int index) {
   return detail::GetTableRecord(state, index);
 }
 
+bool paLua::IsBoundClassTable(lua_State* state, int index) {
+  if (!lua_istable(state, index)) return false;
+  if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(state) + index + 1;
+  lua_pushliteral(state, "__classinfo");
+  lua_rawget(state, index);
+  const bool bound = !lua_isnil(state, -1);
+  lua_pop(state, 1);
+  return bound;
+}
+
 void paLua::ClearClassProperties(lua_State* state) {
   const int32_t registry = paLua::GetRegistryTables().classRegistry;
   if (registry < 0) return;

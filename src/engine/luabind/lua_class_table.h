@@ -28,6 +28,10 @@ void PushClassTable(paLuaClassRecord* record, lua_State* state);
 paLuaClassRecord* FindBoundClass(lua_State* state, paLuaClassRecord* elementRecord);
 // The record registered for the class table at `index`, or null.
 paLuaClassRecord* GetClassRecord(lua_State* state, int index);
+// Whether the value at `index` is a class table of a bound class: a table
+// with the field "__classinfo" (read raw). The generated classes' factories
+// ("InitIdPoolType", "CSidePair") answer "Type not bound" otherwise.
+bool IsBoundClassTable(lua_State* state, int index);
 
 // The registry table of generated pair classes (element record -> pair
 // record, both light userdata), made by the start-up; -1 while none.

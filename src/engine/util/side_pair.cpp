@@ -7,6 +7,7 @@
 #include "engine/core/text/string_heap.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_class_table.h"
 #include "engine/luabind/lua_stack.h"
 
 namespace {
@@ -205,14 +206,7 @@ int PairDebugTable(lua_State* state) {
 // "__index" of "CSidePair" (t, k): the pair class table of the element class
 // table k, nil when it has none.
 int SidePairIndex(lua_State* state) {
-  bool bound = false;
-  if (lua_istable(state, 2)) {
-    lua_pushliteral(state, "__classinfo");
-    lua_rawget(state, 2);
-    bound = !lua_isnil(state, -1);
-    lua_pop(state, 1);
-  }
-  if (!bound) return luaL_error(state, "Type not bound");
+  if (!paLua::IsBoundClassTable(state, 2)) return luaL_error(state, "Type not bound");
   paLuaClassRecord* element = paLua::GetClassRecord(state, 2);
   lua_pushlightuserdata(state, &s_pairMapKey);
   lua_rawget(state, LUA_REGISTRYINDEX);

@@ -8,6 +8,7 @@
 #include "engine/core/text/fixed_string.h"
 #include "engine/luabind/core/lua_id_list.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_class_table.h"
 #include "engine/luabind/lua_object_lifetime.h"
 
 namespace {
@@ -358,14 +359,7 @@ int BaseDebugTable(lua_State* state) {
 // "__index" of "CIdPool" (t, k): the pool class table of the record class
 // table k, nil while it has none.
 int IdPoolIndex(lua_State* state) {
-  bool bound = false;
-  if (lua_istable(state, 2)) {
-    lua_pushliteral(state, "__classinfo");
-    lua_rawget(state, 2);
-    bound = !lua_isnil(state, -1);
-    lua_pop(state, 1);
-  }
-  if (!bound) return luaL_error(state, "Type not bound");
+  if (!paLua::IsBoundClassTable(state, 2)) return luaL_error(state, "Type not bound");
   paLuaClassRecord* recordClass = paLua::GetClassRecord(state, 2);
   if (!recordClass) {
     lua_pushnil(state);
@@ -411,11 +405,7 @@ paIdMap* paIdPool::CheckPoolArg(lua_State* state, int index, paLuaClassRecord* r
 int CIdPool::InitIdPoolType(lua_State* state) {
   if (!lua_istable(state, 1)) return luaL_error(state, "Calling initIdPool without passing a class metatable");
   lua_settop(state, 1);
-  lua_pushliteral(state, "__classinfo");
-  lua_rawget(state, 1);
-  const bool bound = !lua_isnil(state, -1);
-  lua_pop(state, 1);
-  paLuaClassRecord* recordClass = bound ? paLua::GetClassRecord(state, 1) : nullptr;
+  paLuaClassRecord* recordClass = paLua::IsBoundClassTable(state, 1) ? paLua::GetClassRecord(state, 1) : nullptr;
   if (!recordClass) return luaL_error(state, "Type not bound");
   if (paIdPool::FindPoolClass(state, recordClass)) return 0;
   const int32_t alignment = RecordAlignment(recordClass);

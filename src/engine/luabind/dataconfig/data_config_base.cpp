@@ -4,6 +4,7 @@
 
 #include "engine/core/text/utf8.h"
 #include "engine/luabind/dataconfig/data_config_derived.h"
+#include "engine/luabind/dataconfig/data_config_element.h"
 #include "engine/luabind/dataconfig/data_config_registry.h"
 
 void paQuantiseFloat(uint8_t* destination, int32_t width, float value, float min, float max) {
@@ -53,45 +54,6 @@ float paDequantiseFloat(uint32_t stored, int32_t width, float min, float max) {
 namespace {
 
 using Kind = DataConfigMapOptionType;
-
-// The unsigned value of `width` bytes (1, 2 or 4); 0 for other widths.
-uint32_t LoadUnsigned(const uint8_t* bytes, int32_t width) {
-  switch (width) {
-    case 1:
-      return bytes[0];
-    case 2: {
-      uint16_t value;
-      memcpy(&value, bytes, sizeof(value));
-      return value;
-    }
-    case 4: {
-      uint32_t value;
-      memcpy(&value, bytes, sizeof(value));
-      return value;
-    }
-    default:
-      return 0;
-  }
-}
-
-// Stores the low `width` bytes of `value` for widths 1, 2 and 4.
-void StoreUnsigned(uint8_t* bytes, int32_t width, uint32_t value) {
-  switch (width) {
-    case 1:
-      bytes[0] = static_cast<uint8_t>(value);
-      break;
-    case 2: {
-      const uint16_t narrow = static_cast<uint16_t>(value);
-      memcpy(bytes, &narrow, sizeof(narrow));
-      break;
-    }
-    case 4:
-      memcpy(bytes, &value, sizeof(value));
-      break;
-    default:
-      break;
-  }
-}
 
 // The bytes of element `index` (-2: element 0; -1: the whole array) and
 // their width, or null when the option has no storage or the bytes do not lie
@@ -171,7 +133,7 @@ void paDataConfigBase::SetOptionDefault(paDataConfigBase* record, const paDataCo
     case Kind::Bool:
     case Kind::Integer: {
       const uint32_t value = paDataConfigMapOption::ReadUInt(option->def);
-      ForElements(record, option, index, [value](uint8_t* bytes, int32_t width) { StoreUnsigned(bytes, width, value); });
+      ForElements(record, option, index, [value](uint8_t* bytes, int32_t width) { paStoreDataConfigElement(bytes, width, value); });
       break;
     }
     case Kind::Float: {
@@ -231,7 +193,7 @@ bool paDataConfigBase::GetBool(const paDataConfigBase* record, const paDataConfi
   }
   int32_t width = 0;
   const uint8_t* bytes = ElementBytes(record, option, index, width);
-  return bytes && LoadUnsigned(bytes, width) != 0;
+  return bytes && paLoadDataConfigElement(bytes, width) != 0;
 }
 
 uint32_t paDataConfigBase::GetInteger(const paDataConfigBase* record, const paDataConfigMapOption* option,
@@ -242,7 +204,7 @@ uint32_t paDataConfigBase::GetInteger(const paDataConfigBase* record, const paDa
   }
   int32_t width = 0;
   const uint8_t* bytes = ElementBytes(record, option, index, width);
-  return bytes ? LoadUnsigned(bytes, width) : 0;
+  return bytes ? paLoadDataConfigElement(bytes, width) : 0;
 }
 
 float paDataConfigBase::GetFloat(const paDataConfigBase* record, const paDataConfigMapOption* option, int32_t index) {
@@ -255,7 +217,7 @@ float paDataConfigBase::GetFloat(const paDataConfigBase* record, const paDataCon
   const uint8_t* bytes = ElementBytes(record, option, index, width);
   // The whole array (-1) is read at its full width, then scaled by the
   // element's.
-  const uint32_t stored = bytes ? LoadUnsigned(bytes, width) : 0;
+  const uint32_t stored = bytes ? paLoadDataConfigElement(bytes, width) : 0;
   return paDequantiseFloat(stored, option->byteSize, option->GetMinNumber(), option->GetMaxNumber());
 }
 
@@ -279,14 +241,14 @@ paStringView paDataConfigBase::GetString(const paDataConfigBase* record, const p
 void paDataConfigBase::SetBool(paDataConfigBase* record, const paDataConfigMapOption* option, bool value,
                                int32_t index) {
   if (!option || option->deprecated) return;
-  ForElements(record, option, index, [value](uint8_t* bytes, int32_t width) { StoreUnsigned(bytes, width, value); });
+  ForElements(record, option, index, [value](uint8_t* bytes, int32_t width) { paStoreDataConfigElement(bytes, width, value); });
 }
 
 void paDataConfigBase::SetInteger(paDataConfigBase* record, const paDataConfigMapOption* option, int32_t value,
                                   int32_t index) {
   if (!option || option->deprecated) return;
   ForElements(record, option, index, [value](uint8_t* bytes, int32_t width) {
-    StoreUnsigned(bytes, width, static_cast<uint32_t>(value));
+    paStoreDataConfigElement(bytes, width, static_cast<uint32_t>(value));
   });
 }
 
@@ -339,7 +301,7 @@ void paDataConfigBase::SetIntegerElementByName(paDataConfigBase* record, const p
   int32_t element = 0;
   const paDataConfigMapOption* option = type->FindOption(name, element);
   if (!option || option->deprecated) return;
-  ForElements(record, option, element, [value](uint8_t* bytes, int32_t width) { StoreUnsigned(bytes, width, value); });
+  ForElements(record, option, element, [value](uint8_t* bytes, int32_t width) { paStoreDataConfigElement(bytes, width, value); });
 }
 
 void paDataConfigBase::SetName(paDataConfigBase* record, const paStringView& text) {
@@ -389,7 +351,7 @@ bool paDataConfigBase::ReadLanes(const paDataConfigBase* record, const paDataCon
   for (int32_t k = 0; k < laneCount && start + k < option->arraySize; ++k) {
     int32_t width = 0;
     const uint8_t* bytes = ElementBytes(record, option, start + k, width);
-    const uint32_t stored = bytes ? LoadUnsigned(bytes, width) : 0;
+    const uint32_t stored = bytes ? paLoadDataConfigElement(bytes, width) : 0;
     const bool carriesValue = width == 1 || width == 2 || width == 4;
     lanes[k] = carriesValue ? paDequantiseFloat(stored, width, min, max) : 0.0f;
   }

@@ -10,6 +10,7 @@
 #include "engine/core/text/fixed_string.h"
 #include "engine/core/text/name_hash.h"
 #include "engine/luabind/dataconfig/data_config_base.h"
+#include "engine/luabind/dataconfig/data_config_element.h"
 #include "engine/luabind/dataconfig/data_config_registry.h"
 
 // A record is saved as the schema type "paDataConfigBase<TypeName>": one raw
@@ -55,26 +56,6 @@ uint64_t Advance(uint64_t base, uint64_t offset) { return base > UINT64_MAX - of
 // Where element `element` of a struct field of `size`-byte instances lies.
 uint64_t NestedPosition(uint64_t base, const paSerialisableField& field, uint32_t size, int32_t element) {
   return Advance(Advance(base, field.m_offset), static_cast<uint64_t>(size) * static_cast<uint64_t>(element));
-}
-
-void StoreWidth(uint8_t* bytes, int32_t width, uint64_t value) {
-  switch (width) {
-    case 1:
-      bytes[0] = static_cast<uint8_t>(value);
-      break;
-    case 2: {
-      const uint16_t narrow = static_cast<uint16_t>(value);
-      memcpy(bytes, &narrow, sizeof(narrow));
-      break;
-    }
-    case 4: {
-      const uint32_t narrow = static_cast<uint32_t>(value);
-      memcpy(bytes, &narrow, sizeof(narrow));
-      break;
-    }
-    default:
-      break;  // widths that carry no value are never written
-  }
 }
 
 }  // namespace
@@ -192,7 +173,7 @@ void paDataConfigBase::Deserialise(paDataConfigBase* record, const paSerialisabl
       } else if (storedWidth == 1 || storedWidth == 2 || storedWidth == 4) {
         // Zero-extended from the stored width, truncated to the current one;
         // a quantised Float whose width changed keeps the number unscaled.
-        StoreWidth(bytes, option.byteSize, paBlobLoad(blob, position, storedWidth, native));
+        paStoreDataConfigElement(bytes, option.byteSize, static_cast<uint32_t>(paBlobLoad(blob, position, storedWidth, native)));
       } else {
         SetOptionDefault(record, &option, i);
       }
