@@ -22,6 +22,7 @@ set(layers
   "engine/luabind/core/|6"   # script faces of the core classes
   "engine/luabind/math/|6"   # script faces of the mathematics classes
   "engine/luabind/dataconfig/|7"  # data configuration records, declared by Lua design modules
+  "engine/assets/|8"          # assets, file systems and platform services (beside util, not including it)
   "engine/util/|8"
   "engine/app/|9"
   "engine/input/|10"
@@ -30,8 +31,9 @@ set(layers
   "engine/sound/|13"
   "engine/panet/|14"
   "engine/zedazi/|15"
-  "main.cpp|16"              # the program, above every engine layer
-  "build/|16")               # tests of the build itself
+  "tools/|16"                # the developer tools (src/tools)
+  "main.cpp|17"              # the program, above every engine layer
+  "build/|17")               # tests of the build itself
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckIncludeOrder: pass -DROOT=<source tree>")
