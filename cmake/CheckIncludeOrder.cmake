@@ -27,13 +27,14 @@ set(layers
   "engine/app/|9"
   "engine/input/|10"
   "engine/anim/|11"
-  "engine/render/|12"
-  "engine/sound/|13"
-  "engine/panet/|14"
-  "engine/zedazi/|15"
-  "tools/|16"                # the developer tools (src/tools)
-  "main.cpp|17"              # the program, above every engine layer
-  "build/|17")               # tests of the build itself
+  "game/attributes/|12"       # player attributes and the game constants
+  "engine/render/|13"
+  "engine/sound/|14"
+  "engine/panet/|15"
+  "engine/zedazi/|16"
+  "tools/|17"                # the developer tools (src/tools)
+  "main.cpp|18"              # the program, above every engine layer
+  "build/|18")               # tests of the build itself
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckIncludeOrder: pass -DROOT=<source tree>")
