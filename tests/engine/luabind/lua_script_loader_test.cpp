@@ -147,7 +147,8 @@ TEST_F(LuaScriptLoaderTest, FilesOnBothSidesOfTheStackBufferReadWhole) {
 }
 
 TEST_F(LuaScriptLoaderTest, DataFilesReadAsTextByTheirDottedName) {
-  const std::string options("{\"volume\": 7,\r\n \"name\": \"\xC3\xA9\0x\"}\n", 35);
+  static const char kOptions[] = "{\"volume\": 7,\r\n \"name\": \"\xC3\xA9\0x\"}\n";
+  const std::string options(kOptions, sizeof(kOptions) - 1);
   Write("data/common/tables/options.json", options);
   EXPECT_TRUE(Returns("return loadFile('data.tables.options.json')", {options}));
   ExpectTexts({
