@@ -45,3 +45,28 @@ class paTestFolder {
 
   std::string m_path;
 };
+
+// Points XDG_DATA_HOME, where the user's saved data lives, at a folder for
+// the life of this object, then puts back what was there.
+class paScopedDataHome {
+ public:
+  explicit paScopedDataHome(const std::string& folder) {
+    const char* previous = getenv("XDG_DATA_HOME");
+    m_hadPrevious = previous != nullptr;
+    if (previous) m_previous = previous;
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  }
+  ~paScopedDataHome() {
+    if (m_hadPrevious) {
+      setenv("XDG_DATA_HOME", m_previous.c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+  }
+  paScopedDataHome(const paScopedDataHome&) = delete;
+  paScopedDataHome& operator=(const paScopedDataHome&) = delete;
+
+ private:
+  bool m_hadPrevious = false;
+  std::string m_previous;
+};

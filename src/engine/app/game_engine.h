@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/app/engine_file_systems.h"
 #include "engine/core/malloc/out_of_memory_handler.h"
 #include "engine/core/runtime/thread.h"
 
@@ -32,6 +33,15 @@ class paGameEngine : public paThreadObserver, public paOutOfMemoryHandler {
 
   uint32_t GetMainThreadId() const { return m_mainThreadId.load(std::memory_order_acquire); }
 
+  // The file systems of the run, made by StartFileSystems (see
+  // engine_file_systems.h) and freed with the engine.
+  void StartFileSystems(const paSwitchLookup& switches, paRemoteFileSystemSource* syncClient,
+                        const paString& productName) {
+    m_fileSystems.Start(switches, syncClient, productName);
+  }
+  paEngineFileSystems& GetFileSystems() { return m_fileSystems; }
+
  private:
   std::atomic<uint32_t> m_mainThreadId{0};
+  paEngineFileSystems m_fileSystems;
 };

@@ -689,6 +689,12 @@ int32_t GetUserProfileFolder(char* buffer, size_t capacity) {
   return CopyFolder(found->pw_dir, buffer, capacity);
 }
 
+int32_t GetCurrentFolder(char* buffer, size_t capacity) {
+  char current[4096];
+  if (!getcwd(current, sizeof(current))) return 0;
+  return CopyFolder(current, buffer, capacity);
+}
+
 int32_t GetSavedGamesFolder(char* buffer, size_t capacity) {
   const char* dataHome = getenv("XDG_DATA_HOME");
   if (dataHome && dataHome[0] == '/') return CopyFolder(dataHome, buffer, capacity);

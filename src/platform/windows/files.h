@@ -165,6 +165,9 @@ int32_t CompareFileTime(uint64_t a, uint64_t b);
 // account's home. Returns the bytes written, 0 when unknown or when it does
 // not fit `capacity` with its terminator.
 int32_t GetUserProfileFolder(char* buffer, size_t capacity);
+// The process's current folder ("/" separators, no trailing one unless it is
+// "/"). Returns as GetUserProfileFolder.
+int32_t GetCurrentFolder(char* buffer, size_t capacity);
 // The folder under which the user's saved data lives: $XDG_DATA_HOME when it
 // is an absolute path, else the profile folder followed by "/.local/share".
 // Returns as GetUserProfileFolder.

@@ -238,7 +238,7 @@ void CAsyncFileSystem::PerformRead(paAsyncFileRequest* request) {
     Finish(request, EErrorCode::SAVE_NO_FILE);
     return;
   }
-  const int64_t size = m_fileSystem->Size(file);
+  const int64_t size = m_fileSystem->GetSize(file);
   EErrorCode code = EErrorCode::SUCCESS;
   if (size < 0 || size > static_cast<int64_t>(UINT32_MAX)) {
     code = EErrorCode::SAVE_FILE_CORRUPT;

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/core/text/utf8.h"
-
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -38,12 +36,9 @@ PathClimb ClimbOf(const char* path) {
   return climb;
 }
 
-// Whether a path taken under a root stays inside it: not a drive path (which
-// would stand alone), and no ".." part climbing above where the path began.
-// A leading separator only joins the path to the root.
-bool StaysUnderRoot(const char* path) { return !IsDriveAbsolute(path) && !ClimbOf(path).leavesStart; }
-
 }  // namespace
+
+bool paPathClimbsOut(const char* path) { return path && ClimbOf(path).leavesStart; }
 
 bool paIsPlainRelativePath(const char* path) {
   if (!path) return false;
@@ -80,114 +75,4 @@ bool CFile::Seek(uint8_t origin, int64_t offset) {
 bool CFile::Close() {
   if (!m_owner) return true;
   return m_owner->Close(this);
-}
-
-bool CFileSystem::AcceptsPath(const char* path) const { return m_root.IsEmpty() || StaysUnderRoot(path); }
-
-bool CFileSystem::PrefixRoot(const char* path, paFixedStringBase& out) const {
-  if (IsDriveAbsolute(path)) {
-    out.Assign(path);
-    return static_cast<size_t>(out.GetLength()) == strlen(path);
-  }
-  out.AssignString(m_root);
-  out.Append(path);
-  return static_cast<size_t>(out.GetLength()) == static_cast<size_t>(m_root.GetLength()) + strlen(path);
-}
-
-void CFileSystem::JoinRoot(const char* path, paFixedStringBase& out) const {
-  out.AssignString(m_root);
-  out.AppendPath(path, '/');
-}
-
-CFile* CFileSystem::Open(const char* path, bool create, uint8_t mode) {
-  if (!path || !AcceptsPath(path)) return nullptr;
-  const bool reading = !create && mode == kFileModeRead;
-  if (m_openLog && reading) {
-    m_openLog->Write(path, static_cast<int32_t>(strlen(path)));
-    m_openLog->Write("\n", 1);
-  }
-  paFixedString full;
-  if (!PrefixRoot(path, full) && !reading) return nullptr;
-  NormalisePath(full);
-  CFile* file = NativeOpen(full.GetText(), create, mode);
-  if (file) file->SetOwner(this);
-  return file;
-}
-
-bool CFileSystem::Exists(const char* path) {
-  if (path && !AcceptsPath(path)) return false;
-  paFixedString full;
-  JoinRoot(path ? path : "", full);
-  NormalisePath(full);
-  return NativeExists(full.GetText());
-}
-
-bool CFileSystem::Delete(const char* path) {
-  if (!path || !AcceptsPath(path)) return false;
-  paFixedString full;
-  if (!PrefixRoot(path, full)) return false;
-  NormalisePath(full);
-  return NativeDelete(full.GetText());
-}
-
-bool CFileSystem::IsAtEnd(CFile* file) { return Size(file) == Tell(file); }
-
-void CFileSystem::Walk(const char* folder, paWalkCallback callback, void* user) {
-  if (!folder || !*folder) return;
-  const int32_t length = static_cast<int32_t>(strlen(folder));
-  const int32_t prefixLength = length + (IsSeparator(folder[length - 1]) ? 0 : 1);
-  paFixedString start(folder);
-  WalkFolder(start, prefixLength, callback, user);
-}
-
-void CFileSystem::WalkFolder(const paFixedStringBase& folder, int32_t prefixLength, paWalkCallback callback,
-                             void* user) {
-  paFixedString pattern(folder);
-  pattern.AppendPath("*", '/');
-  paFileFindData entry;
-  void* handle = nullptr;
-  if (!FindFirst(pattern.GetText(), &entry, &handle)) return;
-  do {
-    if (entry.isFolder) {
-      if (strcmp(entry.name, ".") == 0 || strcmp(entry.name, "..") == 0) continue;
-      paFixedString child(folder);
-      child.AppendPath(entry.name, '/');
-      WalkFolder(child, prefixLength, callback, user);
-    } else {
-      paFixedString relative;
-      if (folder.GetLength() > prefixLength) relative.Assign(folder.GetText() + prefixLength);
-      relative.AppendPath(entry.name, '/');
-      paUtf8::CopyChars(entry.name, sizeof(entry.name), relative.GetText(), relative.GetLength());
-      callback(entry, user);
-    }
-  } while (FindNext(&entry, handle));
-  FindClose(handle);
-}
-
-void CFileSystem::SetRoot(const char* path) {
-  paFixedString root(path ? path : "");
-  if (root.IsEmpty() || !IsSeparator(root.GetText()[root.GetLength() - 1])) root.Append("/");
-  NormalisePath(root);
-  m_root = root.ToString();
-}
-
-void CFileSystem::GetFileTimeByName(int64_t* time, const char* path) {
-  if (path && !AcceptsPath(path)) {
-    *time = 0;
-    return;
-  }
-  paFixedString full;
-  JoinRoot(path ? path : "", full);
-  NormalisePath(full);
-  NativeFileTimeByName(time, full.GetText());
-}
-
-bool CFileSystem::Rename(const char* from, const char* to, bool replace) {
-  if (!from || !to || !AcceptsPath(from) || !AcceptsPath(to)) return false;
-  paFixedString fullFrom;
-  paFixedString fullTo;
-  if (!PrefixRoot(from, fullFrom) || !PrefixRoot(to, fullTo)) return false;
-  NormalisePath(fullFrom);
-  NormalisePath(fullTo);
-  return NativeRename(fullFrom.GetText(), fullTo.GetText(), replace);
 }

@@ -23,13 +23,15 @@ bool ToWide(const char* path, WidePath& out) {
 
 platform::FileHandle HandleOf(CFile* file) { return static_cast<platform::FileHandle>(file->GetNativeHandle()); }
 
-int64_t SecondsSince1970(uint64_t fileTime) {
-  return (static_cast<int64_t>(fileTime) - static_cast<int64_t>(platform::kFileTimeUnixEpoch)) /
-         static_cast<int64_t>(platform::kFileTimeTicksPerSecond);
+// A time before 1970 cannot be told in these seconds: 0, as for a file
+// whose time cannot be read.
+uint64_t SecondsSince1970(uint64_t fileTime) {
+  if (fileTime < platform::kFileTimeUnixEpoch) return 0;
+  return (fileTime - platform::kFileTimeUnixEpoch) / platform::kFileTimeTicksPerSecond;
 }
 
 void FillEntry(const platform::FindData& data, paFileFindData* entry) {
-  entry->lastWriteTime = static_cast<int64_t>(data.lastWriteTime);
+  entry->lastWriteTime = data.lastWriteTime;
   entry->isFolder = (data.attributes & platform::kFileAttributeDirectory) != 0;
   char name[platform::kMaxPath * 3 + 1];
   paWideToUtf8(name, sizeof(name), data.name);
@@ -82,7 +84,7 @@ int64_t paLocalFileSystem::Tell(CFile* file) {
   return position;
 }
 
-int64_t paLocalFileSystem::Size(CFile* file) {
+int64_t paLocalFileSystem::GetSize(CFile* file) {
   int64_t size = 0;
   if (!platform::GetFileSize(HandleOf(file), &size)) return -1;
   return size;
@@ -109,25 +111,25 @@ bool paLocalFileSystem::FindNext(paFileFindData* entry, void* handle) {
 
 void paLocalFileSystem::FindClose(void* handle) { platform::FindClose(static_cast<platform::FindHandle>(handle)); }
 
-int32_t paLocalFileSystem::CompareFileTimes(int64_t a, int64_t b) {
-  return platform::CompareFileTime(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
+int32_t paLocalFileSystem::CompareTimes(uint64_t a, uint64_t b) {
+  return platform::CompareFileTime(a, b);
 }
 
-bool paLocalFileSystem::CreateFolder(const char* path) {
-  if (path && !AcceptsPath(path)) return false;
+bool paLocalFileSystem::CreateDirectory(const char* name) {
+  if (name && !AcceptsPath(name)) return false;
   paFixedString full;
-  full.Format("%s%s", m_root.GetText(), path ? path : "");
+  full.Format("%s%s", m_root.GetText(), name ? name : "");
   WidePath wide;
   return ToWide(full.GetText(), wide) && platform::CreateDirectory(wide);
 }
 
-int64_t paLocalFileSystem::GetFileTime(CFile* file) {
+uint64_t paLocalFileSystem::GetModifiedTime(CFile* file) {
   uint64_t fileTime = 0;
   if (!platform::GetFileLastWriteTime(HandleOf(file), &fileTime)) return 0;
   return SecondsSince1970(fileTime);
 }
 
-CFile* paLocalFileSystem::NativeOpen(const char* fullPath, bool create, uint8_t mode) {
+CFile* paLocalFileSystem::OpenRaw(const char* fullPath, bool create, uint8_t mode) {
   uint32_t access = 0;
   if (mode == kFileModeWrite) {
     access = platform::kFileWriteData;
@@ -154,29 +156,29 @@ CFile* paLocalFileSystem::NativeOpen(const char* fullPath, bool create, uint8_t 
   return new CFile(handle);
 }
 
-bool paLocalFileSystem::NativeDelete(const char* fullPath) {
+bool paLocalFileSystem::DeleteRaw(const char* fullPath) {
   WidePath wide;
   return ToWide(fullPath, wide) && platform::DeleteFile(wide);
 }
 
-bool paLocalFileSystem::NativeExists(const char* fullPath) {
+bool paLocalFileSystem::ExistsRaw(const char* fullPath) {
   // The platform takes this one as UTF-8: the same names are refused here.
   WidePath wide;
   return ToWide(fullPath, wide) && platform::GetFileAttributes(fullPath) != platform::kInvalidFileAttributes;
 }
 
-void paLocalFileSystem::NativeFileTimeByName(int64_t* time, const char* fullPath) {
+uint64_t paLocalFileSystem::GetModifiedTimeRaw(const char* fullPath) {
   WidePath wide;
   platform::FileAttributeData data;
-  *time = ToWide(fullPath, wide) && platform::GetFileAttributesEx(wide, &data) ? SecondsSince1970(data.lastWriteTime)
-                                                                                : 0;
+  return ToWide(fullPath, wide) && platform::GetFileAttributesEx(wide, &data) ? SecondsSince1970(data.lastWriteTime)
+                                                                               : 0;
 }
 
 void paLocalFileSystem::NormalisePath(paFixedStringBase& path) { path.ReplaceAll("/", "\\"); }
 
 bool paLocalFileSystem::Flush(CFile* file) { return platform::FlushFileBuffers(HandleOf(file)); }
 
-bool paLocalFileSystem::NativeRename(const char* fullFrom, const char* fullTo, bool replace) {
+bool paLocalFileSystem::RenameRaw(const char* fullFrom, const char* fullTo, bool replace) {
   WidePath from;
   WidePath to;
   if (!ToWide(fullFrom, from) || !ToWide(fullTo, to)) return false;

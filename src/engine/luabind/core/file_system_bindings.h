@@ -12,7 +12,7 @@
 //   local f = files:fopen("options.txt")          -- nil when it cannot open
 //   for line in function() return f:readLine() end do ... end
 //   f:close()                                      -- f is dead from here on
-//   for folder, names, folders in files:walk("data") do ... end
+//   for folder, names, folders in files:walk("data") do ... end  -- rooted file systems only
 //   files:fileRename(gameConstants, "profiles", "career", "backup%02d")
 //
 // Every path a script gives must be a plain relative path
@@ -28,10 +28,15 @@ namespace paLua {
 // namespace table when it has none) with the namespace table on the stack
 // top.
 void RegisterFileSystem(lua_State* state);
+// Runs that registration now unless it has run: for the registrars of
+// classes derived from "CFileSystem".
+void RegisterFileSystemFirst(lua_State* state);
 paLuaClassRecord* GetFileSystemRecord();
 paLuaClassRecord* GetFileRecord();
 
-// Pushes the file system by reference (nil for null).
+// Pushes the file system by reference (nil for null), as its own script
+// class when its virtual table is entered in the virtual-table map, else as
+// "CFileSystem".
 void PushFileSystem(lua_State* state, CFileSystem* fileSystem);
 
 }  // namespace paLua

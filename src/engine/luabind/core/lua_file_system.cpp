@@ -8,12 +8,14 @@
 #include "engine/core/io/file_system.h"
 #include "engine/core/io/local_file_system.h"
 #include "engine/core/io/path_parts.h"
+#include "engine/core/io/rooted_file_system.h"
 #include "engine/core/io/save_backup.h"
 #include "engine/core/malloc/heap.h"
 #include "engine/core/text/fixed_string.h"
 #include "engine/luabind/core/file_system_bindings.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_object_lifetime.h"
+#include "engine/luabind/lua_vtable_map.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ bool Delete(CFileSystem& files, const char* path) { return paIsPlainRelativePath
 // order they were found, and the next one to list. Released when the walk
 // ends or, for a loop left early, when the iterator is collected.
 struct paFileSystemWalk {
-  CFileSystem* files = nullptr;
+  paRootedFileSystem* files = nullptr;
   paVector<paString> folders;
   int32_t next = 0;
 };
@@ -107,13 +109,23 @@ int WalkStep(lua_State* state) {
   return 3;
 }
 
+// The file system that lists folders for `files`: the one that really holds
+// its data when that is a rooted file system (the object itself for the
+// local disk, the saved games for the persistent storage), else null.
+paRootedFileSystem* ListingFileSystem(CFileSystem& files) {
+  return dynamic_cast<paRootedFileSystem*>(files.GetFileSystem());
+}
+
 // walk(folder): the iterator of a generic for, closing over its state. The
 // folder is listed as given, not under the file system's root, as the
 // listing primitives take their patterns (so relative to the working
 // folder for the local disk); paIsPlainRelativePath keeps it below there.
+// A file system that cannot list folders is a Lua error.
 int WalkFunction(lua_State* state) {
-  CFileSystem& files = paLuaStack<CFileSystem&>::Get(state, 1);
+  CFileSystem& self = paLuaStack<CFileSystem&>::Get(state, 1);
   const char* folder = CheckPlainPath(state, 2);
+  paRootedFileSystem* files = ListingFileSystem(self);
+  if (!files) return luaL_error(state, "walk: this file system cannot list folders");
   auto* walk = static_cast<paFileSystemWalk*>(lua_newuserdata(state, sizeof(paFileSystemWalk)));
   ::new (walk) paFileSystemWalk();
   if (luaL_newmetatable(state, kWalkMetatable)) {
@@ -121,7 +133,7 @@ int WalkFunction(lua_State* state) {
     lua_setfield(state, -2, "__gc");
   }
   lua_setmetatable(state, -2);
-  walk->files = &files;
+  walk->files = files;
   if (!walk->folders.PushBack(paString::FromCString(folder))) return luaL_error(state, "walk: out of memory");
   lua_pushcclosure(state, &WalkStep, 1);
   return 1;
@@ -195,7 +207,7 @@ int CollectReadBlock(lua_State* state) {
 // beyond what one read can move, is a Lua error.
 int ReadFunction(lua_State* state) {
   CFile& file = paLuaStack<CFile&>::Get(state, 1);
-  const int64_t size = file.GetOwner() ? file.GetOwner()->Size(&file) : -1;
+  const int64_t size = file.GetOwner() ? file.GetOwner()->GetSize(&file) : -1;
   if (size <= 0) {
     lua_pushliteral(state, "");
     return 1;
@@ -279,8 +291,18 @@ namespace paLua {
 
 paLuaClassRecord* GetFileSystemRecord() { return &s_fileSystemRecord; }
 paLuaClassRecord* GetFileRecord() { return &s_fileRecord; }
+void RegisterFileSystemFirst(lua_State* state) { s_fileSystemBinder.RunFirst(state); }
 
-void PushFileSystem(lua_State* state, CFileSystem* fileSystem) { paLuaStack<CFileSystem*>::Push(state, fileSystem); }
+void PushFileSystem(lua_State* state, CFileSystem* fileSystem) {
+  // A file system whose class has a script face of its own (its virtual
+  // table entered in the map) is pushed as that class.
+  paLuaClassRecord* record = fileSystem ? paLuaVtableMap::TryFind(paLuaGetVtable(fileSystem)) : nullptr;
+  if (!record) {
+    paLuaStack<CFileSystem*>::Push(state, fileSystem);
+    return;
+  }
+  paLua::PushObject(state, record, fileSystem);
+}
 
 void RegisterFileSystem(lua_State* state) {
   ReferenceClass<CFileSystem>(state, &s_fileSystemRecord, "CFileSystem")

@@ -47,7 +47,7 @@ class ProbeFileSystem : public paLocalFileSystem {
     return m_workerName;
   }
 
-  CFile* NativeOpen(const char* fullPath, bool create, uint8_t mode) override {
+  CFile* OpenRaw(const char* fullPath, bool create, uint8_t mode) override {
     {
       std::lock_guard<std::mutex> lock(m_lock);
       m_opened.push_back(fullPath);
@@ -59,7 +59,7 @@ class ProbeFileSystem : public paLocalFileSystem {
       platform::SetEvent(m_entered);
       platform::WaitForEvent(m_release, kWaitLimitMilliseconds);
     }
-    return paLocalFileSystem::NativeOpen(fullPath, create, mode);
+    return paLocalFileSystem::OpenRaw(fullPath, create, mode);
   }
   int64_t GetFreeSpace() override {
     return freeSpace == kRealFreeSpace ? paLocalFileSystem::GetFreeSpace() : freeSpace;

@@ -17,28 +17,32 @@ namespace {
 // primitives and a count of the seeks that reach the system.
 class RecordingFileSystem : public paLocalFileSystem {
  public:
-  CFile* NativeOpen(const char* fullPath, bool create, uint8_t mode) override {
+  CFile* OpenRaw(const char* fullPath, bool create, uint8_t mode) override {
     opened.push_back(fullPath);
-    return paLocalFileSystem::NativeOpen(fullPath, create, mode);
+    return paLocalFileSystem::OpenRaw(fullPath, create, mode);
   }
-  bool NativeExists(const char* fullPath) override {
+  bool ExistsRaw(const char* fullPath) override {
     tested.push_back(fullPath);
-    return paLocalFileSystem::NativeExists(fullPath);
+    return paLocalFileSystem::ExistsRaw(fullPath);
   }
-  bool NativeDelete(const char* fullPath) override {
+  bool DeleteRaw(const char* fullPath) override {
     deleted.push_back(fullPath);
-    return paLocalFileSystem::NativeDelete(fullPath);
+    return paLocalFileSystem::DeleteRaw(fullPath);
   }
-  bool NativeRename(const char* fullFrom, const char* fullTo, bool replace) override {
+  uint64_t GetModifiedTimeRaw(const char* fullPath) override {
+    timed.push_back(fullPath);
+    return paLocalFileSystem::GetModifiedTimeRaw(fullPath);
+  }
+  bool RenameRaw(const char* fullFrom, const char* fullTo, bool replace) override {
     renamed.push_back(std::string(fullFrom) + ">" + fullTo);
-    return paLocalFileSystem::NativeRename(fullFrom, fullTo, replace);
+    return paLocalFileSystem::RenameRaw(fullFrom, fullTo, replace);
   }
   bool Seek(CFile* file, uint8_t origin, int64_t offset) override {
     ++seeks;
     return paLocalFileSystem::Seek(file, origin, offset);
   }
 
-  std::vector<std::string> opened, tested, deleted, renamed;
+  std::vector<std::string> opened, tested, deleted, renamed, timed;
   int seeks = 0;
 };
 
@@ -56,7 +60,7 @@ class LocalFileSystemTest : public ::testing::Test {
   }
 
   std::string ReadAll(CFile* file) {
-    std::string text(static_cast<size_t>(fs.Size(file)), '\0');
+    std::string text(static_cast<size_t>(fs.GetSize(file)), '\0');
     text.resize(static_cast<size_t>(file->Read(text.data(), static_cast<int32_t>(text.size()))));
     return text;
   }
@@ -79,24 +83,25 @@ TEST(FileSystem, SetRootStoresTheFolderWithOneBackslash) {
   }
 }
 
-TEST(FileSystem, OpenAndDeletePrefixTheRootAndADrivePathStandsAloneOnlyWithoutOne) {
+// The two joins: Open and Delete put the root directly before the path and
+// take a drive path as it is; Exists and GetModifiedTime join with one
+// separator and have no drive test.
+TEST(FileSystem, OpenAndDeleteIgnoreTheRootForADrivePathWhileExistsJoinsIt) {
   RecordingFileSystem fs;
   fs.SetRoot("base");
-  EXPECT_EQ(fs.Open("C:/data/x.bin", false, kFileModeRead), nullptr);
-  EXPECT_EQ(fs.Open("rel/x.bin", false, kFileModeRead), nullptr);
   // None of the files is there; the paths the calls reach are what counts.
+  EXPECT_EQ(fs.Open("C:/x/y.txt", false, kFileModeRead), nullptr);
+  EXPECT_EQ(fs.Open("rel/x.bin", false, kFileModeRead), nullptr);
   EXPECT_FALSE(fs.Delete("rel/y.bin"));
-  EXPECT_FALSE(fs.Exists("C:/data/x.bin"));
+  EXPECT_FALSE(fs.Delete("D:\\z.bin"));
+  EXPECT_FALSE(fs.Exists("C:/x/y.txt"));
   EXPECT_FALSE(fs.Exists("/lead.bin"));
-  // Under a root a drive path is refused before it reaches the disk.
-  EXPECT_EQ(fs.opened, (std::vector<std::string>{"base\\rel\\x.bin"}));
-  EXPECT_EQ(fs.deleted, (std::vector<std::string>{"base\\rel\\y.bin"}));
-  // Exists joins by the join rule: one separator.
-  EXPECT_EQ(fs.tested, (std::vector<std::string>{"base\\lead.bin"}));
-
-  RecordingFileSystem rootless;
-  EXPECT_EQ(rootless.Open("C:/data/x.bin", false, kFileModeRead), nullptr);
-  EXPECT_EQ(rootless.opened, (std::vector<std::string>{"C:\\data\\x.bin"}));
+  EXPECT_FALSE(fs.Exists(""));
+  EXPECT_EQ(fs.GetModifiedTime("C:/x/y.txt"), 0u);
+  EXPECT_EQ(fs.opened, (std::vector<std::string>{"C:\\x\\y.txt", "base\\rel\\x.bin"}));
+  EXPECT_EQ(fs.deleted, (std::vector<std::string>{"base\\rel\\y.bin", "D:\\z.bin"}));
+  EXPECT_EQ(fs.tested, (std::vector<std::string>{"base\\C:\\x\\y.txt", "base\\lead.bin", "base\\"}));
+  EXPECT_EQ(fs.timed, (std::vector<std::string>{"base\\C:\\x\\y.txt"}));
 }
 
 TEST(FileSystem, ChangesRefuseAPathThatWouldBeCutButReadsTakeTheCutPath) {
@@ -162,7 +167,7 @@ TEST_F(LocalFileSystemTest, ReadsWritesAndSeeksKeepTheirPositions) {
 
   CFile* in = fs.Open("data.bin", false, kFileModeRead);
   ASSERT_NE(in, nullptr);
-  EXPECT_EQ(fs.Size(in), 10);
+  EXPECT_EQ(fs.GetSize(in), 10);
   EXPECT_EQ(in->Write("x", 1), 0) << "a read handle does not write";
   EXPECT_TRUE(in->Seek(kSeekBegin, 4));
   EXPECT_EQ(fs.Tell(in), 4);
@@ -170,13 +175,13 @@ TEST_F(LocalFileSystemTest, ReadsWritesAndSeeksKeepTheirPositions) {
   EXPECT_EQ(in->Read(text, 3), 3);
   EXPECT_STREQ(text, "456");
   EXPECT_EQ(in->GetPosition(), 7);
-  EXPECT_FALSE(fs.IsAtEnd(in));
+  EXPECT_FALSE(fs.IsEndOfFile(in));
   EXPECT_TRUE(in->Seek(kSeekCurrent, -2));
   EXPECT_EQ(in->GetPosition(), 5);
   EXPECT_EQ(fs.Tell(in), 5);
   EXPECT_TRUE(in->Seek(kSeekEnd, 0));
   EXPECT_EQ(in->GetPosition(), -1);
-  EXPECT_TRUE(fs.IsAtEnd(in));
+  EXPECT_TRUE(fs.IsEndOfFile(in));
   EXPECT_EQ(in->Read(text, 3), 0);
   EXPECT_FALSE(fs.Seek(in, 3, 0));
   EXPECT_FALSE(fs.Seek(in, kSeekBegin, -1));
@@ -268,19 +273,17 @@ TEST_F(LocalFileSystemTest, NamesExistDeleteRenameAndCarryTimes) {
   EXPECT_TRUE(fs.Exists("/a.txt"));
   EXPECT_FALSE(fs.Exists("z.txt"));
 
-  int64_t stamp = -1;
-  fs.GetFileTimeByName(&stamp, "a.txt");
-  EXPECT_GE(stamp, before - 2);
-  EXPECT_LE(stamp, time(nullptr) + 2);
+  uint64_t stamp = fs.GetModifiedTime("a.txt");
+  EXPECT_GE(static_cast<int64_t>(stamp), before - 2);
+  EXPECT_LE(static_cast<int64_t>(stamp), time(nullptr) + 2);
   CFile* file = fs.Open("a.txt", false, kFileModeRead);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(fs.GetFileTime(file), stamp);
+  EXPECT_EQ(fs.GetModifiedTime(file), stamp);
   EXPECT_TRUE(file->Close());
-  fs.GetFileTimeByName(&stamp, "z.txt");
-  EXPECT_EQ(stamp, 0);
-  EXPECT_EQ(fs.CompareFileTimes(1, 2), -1);
-  EXPECT_EQ(fs.CompareFileTimes(2, 2), 0);
-  EXPECT_EQ(fs.CompareFileTimes(3, 2), 1);
+  EXPECT_EQ(fs.GetModifiedTime("z.txt"), 0u);
+  EXPECT_EQ(fs.CompareTimes(1, 2), -1);
+  EXPECT_EQ(fs.CompareTimes(2, 2), 0);
+  EXPECT_EQ(fs.CompareTimes(3, 2), 1);
 
   EXPECT_FALSE(fs.Rename("a.txt", "b.txt", false));
   EXPECT_EQ(folder.ReadFile("b.txt"), "b");
@@ -292,8 +295,8 @@ TEST_F(LocalFileSystemTest, NamesExistDeleteRenameAndCarryTimes) {
   EXPECT_TRUE(fs.Delete("c.txt"));
   EXPECT_FALSE(fs.Delete("c.txt"));
 
-  EXPECT_TRUE(fs.CreateFolder("sub"));
-  EXPECT_FALSE(fs.CreateFolder("sub"));
+  EXPECT_TRUE(fs.CreateDirectory("sub"));
+  EXPECT_FALSE(fs.CreateDirectory("sub"));
   EXPECT_TRUE(fs.Exists("sub"));
   EXPECT_FALSE(fs.Delete("sub")) << "folders are not files";
   EXPECT_GT(fs.GetFreeSpace(), 0);
@@ -345,7 +348,7 @@ TEST_F(LocalFileSystemTest, FindListsAPatternWithoutTheRoot) {
   while (fs.FindNext(&entry, handle)) names.push_back(entry.name);
   fs.FindClose(handle);
   EXPECT_EQ(names, (std::vector<std::string>{"one.sav", "two.sav"}));
-  EXPECT_GT(entry.lastWriteTime, 0);
+  EXPECT_GT(entry.lastWriteTime, 0u);
 
   EXPECT_FALSE(fs.FindFirst("no-such-folder/*.sav", &entry, &handle)) << "relative to the current folder, not the root";
   EXPECT_EQ(handle, nullptr);
@@ -365,10 +368,8 @@ TEST_F(LocalFileSystemTest, MalformedNamesAreRefusedAndNeverReachAnotherFile) {
     EXPECT_FALSE(fs.Exists(name));
     EXPECT_FALSE(fs.Delete(name));
     EXPECT_FALSE(fs.Rename(replacementName, name, true));
-    EXPECT_FALSE(fs.CreateFolder(name));
-    int64_t stamp = -1;
-    fs.GetFileTimeByName(&stamp, name);
-    EXPECT_EQ(stamp, 0);
+    EXPECT_FALSE(fs.CreateDirectory(name));
+    EXPECT_EQ(fs.GetModifiedTime(name), 0u);
   }
   EXPECT_EQ(folder.ReadFile(replacementName), "kept");
 
@@ -386,10 +387,10 @@ TEST_F(LocalFileSystemTest, MalformedNamesAreRefusedAndNeverReachAnotherFile) {
   EXPECT_TRUE(fs.Exists(entry.name));
 }
 
-// With a root set, a path that leaves it (by ".." after either separator, or
-// as a drive path) fails every operation as a missing file would, even where
-// the file it names outside exists; paths that only pass through ".." inside
-// the root work as before.
+// With a root set, a path that leaves it by ".." after either separator fails
+// every operation as a missing file would, even where the file it names
+// outside exists; paths that only pass through ".." inside the root work as
+// before.
 TEST_F(LocalFileSystemTest, PathsThatLeaveTheRootAreRefused) {
   ASSERT_EQ(mkdir((folder / "root").c_str(), 0777), 0);
   ASSERT_EQ(mkdir((folder / "root/a").c_str(), 0777), 0);
@@ -401,7 +402,6 @@ TEST_F(LocalFileSystemTest, PathsThatLeaveTheRootAreRefused) {
   const char* const leaving[] = {
       "../x",      "..\\x",    "..",          "a/../../x",    "a\\..\\..\\x", "a/b/../../../x",
       "./../x",    "a/./../../x", "a//..//..//x", "/../x",        "\\..\\x",        "a/..\\../x",
-      "C:/x",      "C:\\x",     "c:x",
   };
   for (const char* path : leaving) {
     SCOPED_TRACE(path);
@@ -411,10 +411,8 @@ TEST_F(LocalFileSystemTest, PathsThatLeaveTheRootAreRefused) {
     EXPECT_FALSE(fs.Delete(path));
     EXPECT_FALSE(fs.Rename("x", path, true));
     EXPECT_FALSE(fs.Rename(path, "moved", true));
-    EXPECT_FALSE(fs.CreateFolder(path));
-    int64_t stamp = -1;
-    fs.GetFileTimeByName(&stamp, path);
-    EXPECT_EQ(stamp, 0);
+    EXPECT_FALSE(fs.CreateDirectory(path));
+    EXPECT_EQ(fs.GetModifiedTime(path), 0u);
   }
   EXPECT_EQ(folder.ReadFile("x"), "outside");
   EXPECT_EQ(folder.ReadFile("root/x"), "inside");

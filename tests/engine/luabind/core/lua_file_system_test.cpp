@@ -87,6 +87,40 @@ TEST_F(LuaFileSystemTest, WalkIsBreadthFirstAndSkipsSvn) {
   EXPECT_TRUE(Runs("local step = files:walk('missing')"));
 }
 
+namespace {
+
+// A file system with no folders to list (as a memory pack would be): every
+// operation fails.
+class FlatFileSystem : public CFileSystem {
+ public:
+  CFile* Open(const char*, bool, uint8_t) override { return nullptr; }
+  bool Exists(const char*) override { return false; }
+  bool Delete(const char*) override { return false; }
+  int64_t GetFreeSpace() override { return -1; }
+  CFileSystem* GetFileSystem() override { return this; }
+  bool Close(CFile*) override { return false; }
+  int32_t Read(CFile*, void*, int32_t) override { return 0; }
+  int32_t Write(CFile*, const void*, int32_t) override { return 0; }
+  bool Seek(CFile*, uint8_t, int64_t) override { return false; }
+  int64_t Tell(CFile*) override { return -1; }
+  bool IsEndOfFile(CFile*) override { return true; }
+  int64_t GetSize(CFile*) override { return -1; }
+  bool Flush(CFile*) override { return false; }
+  bool Rename(const char*, const char*, bool) override { return false; }
+};
+
+}  // namespace
+
+// Only a file system over a store of folders can walk; another one says so
+// instead of listing through a listing it does not have.
+TEST_F(LuaFileSystemTest, WalkNeedsAFileSystemWithFolders) {
+  FlatFileSystem flat;
+  paLua::PushFileSystem(L, &flat);
+  lua_setglobal(L, "flat");
+  EXPECT_TRUE(Fails("flat:walk('tree')", "walk: this file system cannot list folders"));
+  EXPECT_EQ(Eval("flat:fexists('x')"), "false");
+}
+
 // Lines end at "\n", "\r\n" or a bare "\r"; a last line without terminator is
 // still a line, and empty lines are kept.
 TEST_F(LuaFileSystemTest, ReadLineOverEveryLineEnd) {

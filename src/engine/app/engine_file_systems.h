@@ -1,0 +1,88 @@
+#pragma once
+
+// The file systems the engine starts with, made in one order from the
+// switches:
+//
+//   paEngineFileSystems files;
+//   files.Start(switches, nullptr, productName);   // no sync client in this program
+//   CFileSystem* main = files.GetMainFileSystem();
+//   CTask* task = files.GetAsyncFileSystem()->ReadAsync("options.cfg", &buffer);
+//
+// 1. a local file system rooted at the working folder: the switch
+//    "workingdir", else the process's current folder;
+// 2. a second local file system without a root;
+// 3. with a development sync client and "fileserve" in the switch "qrsync":
+//    a remote file system, a second one for the blobs, and the persistent
+//    storage over the first remote one;
+//    otherwise: a new local file system for the blobs, a remote file system
+//    for the scripts alone when the switch "remotescripts" is present (and a
+//    sync client is there to serve it), and the persistent storage over the
+//    working folder's file system;
+// 4. the asynchronous file system over the persistent storage.
+// The main file system is, for now, the persistent storage's base.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/text/string.h"
+
+class CAsyncFileSystem;
+class CFileSystem;
+class CPersistentStorageFileSystem;
+class paLocalFileSystem;
+class paRootedFileSystem;
+class paSwitchLookup;
+
+// The development sync client as start-up needs it: the maker of the file
+// systems that reach the development machine through it. This program has
+// no sync client yet, so start-up is given none (null).
+class paRemoteFileSystemSource {
+ public:
+  virtual ~paRemoteFileSystemSource() = default;
+  // A new remote file system over the client; the caller owns it.
+  virtual std::unique_ptr<paRootedFileSystem> MakeRemoteFileSystem() = 0;
+};
+
+class paEngineFileSystems {
+ public:
+  static constexpr const char* kWorkingDirSwitch = "workingdir";
+  static constexpr const char* kSyncSwitch = "qrsync";
+  static constexpr const char* kFileServeText = "fileserve";
+  static constexpr const char* kRemoteScriptsSwitch = "remotescripts";
+
+  paEngineFileSystems();
+  // Stops the asynchronous file system first, then frees the file systems in
+  // the reverse order of their making.
+  ~paEngineFileSystems();
+  paEngineFileSystems(const paEngineFileSystems&) = delete;
+  paEngineFileSystems& operator=(const paEngineFileSystems&) = delete;
+
+  // Makes every file system in the order above; `saveSubFolder` goes between
+  // the saved-data folder and the product name. Once only.
+  void Start(const paSwitchLookup& switches, paRemoteFileSystemSource* syncClient, const paString& productName,
+             const paString& saveSubFolder = paString());
+  bool IsStarted() const { return m_persistentStorage != nullptr; }
+
+  paLocalFileSystem* GetWorkingFolderFileSystem() const { return m_workingFolder.get(); }
+  paLocalFileSystem* GetUnrootedFileSystem() const { return m_unrooted.get(); }
+  // The remote file system over the sync client; null without one.
+  paRootedFileSystem* GetRemoteFileSystem() const { return m_remote.get(); }
+  paRootedFileSystem* GetBlobFileSystem() const { return m_blobs.get(); }
+  // Null unless the scripts come from the development machine.
+  paRootedFileSystem* GetRemoteScriptFileSystem() const { return m_remoteScripts.get(); }
+  // The remote file system or the working folder's: what the persistent
+  // storage falls back on.
+  paRootedFileSystem* GetBaseFileSystem() const;
+  CPersistentStorageFileSystem* GetPersistentStorage() const { return m_persistentStorage.get(); }
+  CAsyncFileSystem* GetAsyncFileSystem() const { return m_async.get(); }
+  CFileSystem* GetMainFileSystem() const;
+
+ private:
+  std::unique_ptr<paLocalFileSystem> m_workingFolder;
+  std::unique_ptr<paLocalFileSystem> m_unrooted;
+  std::unique_ptr<paRootedFileSystem> m_remote;
+  std::unique_ptr<paRootedFileSystem> m_blobs;
+  std::unique_ptr<paRootedFileSystem> m_remoteScripts;
+  std::unique_ptr<CPersistentStorageFileSystem> m_persistentStorage;
+  std::unique_ptr<CAsyncFileSystem> m_async;
+};

@@ -1,0 +1,158 @@
+#include "engine/app/engine_file_systems.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/app/game_engine.h"
+#include "engine/app/switch_lookup.h"
+#include "engine/assets/files/persistent_storage_file_system.h"
+#include "engine/core/bytes/data_buffer.h"
+#include "engine/core/io/async_file_system.h"
+#include "engine/core/io/local_file_system.h"
+#include "support/test_folder.h"
+
+namespace {
+
+// Switches set in the test.
+class TestSwitches : public paSwitchLookup {
+ public:
+  const char* FindArg(const char* name) const override {
+    const auto found = values.find(name);
+    return found == values.end() ? nullptr : found->second.c_str();
+  }
+  std::map<std::string, std::string> values;
+};
+
+// Stands in for the development sync client: each remote file system it
+// makes is a local one rooted at "remote<n>", so a test can tell them apart.
+class RemoteSource : public paRemoteFileSystemSource {
+ public:
+  explicit RemoteSource(const paTestFolder& folder) : m_folder(folder) {}
+  std::unique_ptr<paRootedFileSystem> MakeRemoteFileSystem() override {
+    auto files = std::make_unique<paLocalFileSystem>();
+    files->SetRoot((m_folder / ("remote" + std::to_string(++made))).c_str());
+    return files;
+  }
+  int made = 0;
+
+ private:
+  const paTestFolder& m_folder;
+};
+
+std::string Backslashed(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return path;
+}
+
+class EngineFileSystemsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.IsValid()); }
+
+  std::string RootOf(paRootedFileSystem* files) { return files ? files->GetRoot().GetText() : "<none>"; }
+
+  paTestFolder folder;
+  paScopedDataHome home{folder / "home"};
+  TestSwitches switches;
+  const paString product = paString::FromCString("Decider");
+};
+
+}  // namespace
+
+TEST_F(EngineFileSystemsTest, WithoutASyncClientTheStorageLiesOverTheWorkingFolder) {
+  switches.values["workingdir"] = folder / "work";
+  switches.values["qrsync"] = "fileserve";
+  switches.values["remotescripts"] = "";
+  paEngineFileSystems files;
+  files.Start(switches, nullptr, product);
+  ASSERT_TRUE(files.IsStarted());
+  EXPECT_EQ(RootOf(files.GetWorkingFolderFileSystem()), Backslashed(folder / "work/"));
+  EXPECT_EQ(RootOf(files.GetUnrootedFileSystem()), "");
+  EXPECT_EQ(RootOf(files.GetBlobFileSystem()), "");
+  EXPECT_NE(files.GetBlobFileSystem(), files.GetUnrootedFileSystem());
+  EXPECT_EQ(files.GetRemoteFileSystem(), nullptr);
+  EXPECT_EQ(files.GetRemoteScriptFileSystem(), nullptr) << "no client to serve the scripts";
+  EXPECT_EQ(files.GetPersistentStorage()->GetFallback(), files.GetWorkingFolderFileSystem());
+  EXPECT_EQ(files.GetMainFileSystem(), files.GetWorkingFolderFileSystem());
+  EXPECT_EQ(files.GetAsyncFileSystem()->GetFileSystem(), files.GetPersistentStorage());
+  EXPECT_EQ(files.GetPersistentStorage()->GetWorkingDirectory().GetText(), Backslashed(folder / "home/Decider/"));
+
+  // The asynchronous file system writes into the saves and reads the game
+  // data through them.
+  ASSERT_EQ(mkdir((folder / "work").c_str(), 0777), 0);
+  folder.WriteFile("work/data.txt", "game data");
+  paDataBuffer bytes;
+  bytes.Allocate(4);
+  memcpy(bytes.GetData(), "save", 4);
+  CTask* write = files.GetAsyncFileSystem()->WriteAsync("slot.sav", bytes);
+  paDataBuffer read;
+  CTask* reading = files.GetAsyncFileSystem()->ReadAsync("data.txt", &read);
+  for (CTask* task : {write, reading}) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!task->Update(paTime::Zero()) && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    EXPECT_EQ(task->GetStatus(), ETaskStatus::Success);
+    delete task;
+  }
+  EXPECT_EQ(folder.ReadFile("home/Decider/slot.sav"), "save");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.GetData()), read.GetSize()), "game data");
+}
+
+TEST_F(EngineFileSystemsTest, TheWorkingFolderIsTheCurrentFolderWithoutTheSwitch) {
+  char current[4096];
+  ASSERT_NE(getcwd(current, sizeof(current)), nullptr);
+  switches.values["workingdir"] = "";
+  paEngineFileSystems files;
+  files.Start(switches, nullptr, product);
+  EXPECT_EQ(RootOf(files.GetWorkingFolderFileSystem()), Backslashed(std::string(current) + "/"));
+}
+
+TEST_F(EngineFileSystemsTest, ASyncClientServesFilesOnlyWhenAskedTo) {
+  switches.values["workingdir"] = folder / "work";
+  {
+    // "fileserve" within the switch: two remote file systems, the storage
+    // over the first.
+    switches.values["qrsync"] = "scripts,fileserve";
+    RemoteSource client(folder);
+    paEngineFileSystems files;
+    files.Start(switches, &client, product);
+    EXPECT_EQ(client.made, 2);
+    EXPECT_EQ(RootOf(files.GetRemoteFileSystem()), Backslashed(folder / "remote1/"));
+    EXPECT_EQ(RootOf(files.GetBlobFileSystem()), Backslashed(folder / "remote2/"));
+    EXPECT_EQ(files.GetRemoteScriptFileSystem(), nullptr);
+    EXPECT_EQ(files.GetPersistentStorage()->GetFallback(), files.GetRemoteFileSystem());
+    EXPECT_EQ(files.GetMainFileSystem(), files.GetRemoteFileSystem());
+  }
+  {
+    // Without it: local blobs, and remote scripts only when asked for.
+    switches.values["qrsync"] = "scripts";
+    RemoteSource client(folder);
+    paEngineFileSystems files;
+    files.Start(switches, &client, product);
+    EXPECT_EQ(client.made, 0);
+    EXPECT_EQ(files.GetRemoteFileSystem(), nullptr);
+    EXPECT_EQ(files.GetRemoteScriptFileSystem(), nullptr);
+    EXPECT_EQ(files.GetPersistentStorage()->GetFallback(), files.GetWorkingFolderFileSystem());
+
+    switches.values["remotescripts"] = "";
+    paEngineFileSystems withScripts;
+    withScripts.Start(switches, &client, product);
+    EXPECT_EQ(client.made, 1);
+    EXPECT_EQ(RootOf(withScripts.GetRemoteScriptFileSystem()), Backslashed(folder / "remote1/"));
+    EXPECT_EQ(RootOf(withScripts.GetBlobFileSystem()), "");
+    EXPECT_EQ(withScripts.GetPersistentStorage()->GetFallback(), withScripts.GetWorkingFolderFileSystem());
+  }
+}
+
+TEST_F(EngineFileSystemsTest, TheEngineOwnsItsFileSystems) {
+  paGameEngine engine;
+  EXPECT_FALSE(engine.GetFileSystems().IsStarted());
+  engine.StartFileSystems(switches, nullptr, product);
+  EXPECT_TRUE(engine.GetFileSystems().IsStarted());
+  EXPECT_TRUE(folder.Exists("home/Decider"));
+}
