@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/core/io/file_system.h"
+#include "engine/core/io/rooted_file_system.h"
 #include "engine/core/malloc/heap.h"
 #include "engine/core/text/fixed_string.h"
 
@@ -45,7 +46,7 @@ class FileText {
   // Reads the file and closes it. False when its size cannot be had, no
   // block can be had for it, or fewer bytes came than its size.
   bool ReadAndClose(CFile* file) {
-    const int64_t size = file->GetOwner()->Size(file);
+    const int64_t size = file->GetOwner()->GetSize(file);
     bool whole = size >= 0 && size < INT32_MAX;
     if (whole && size > paLuaScriptLoader::kStackReadLimit) {
       // A file's size is outside data: a block the heap cannot serve is a
@@ -201,9 +202,11 @@ CFile* paLuaScriptLoader::Open(const char* moduleName, size_t length, const char
   paFixedString path;
   const paLuaScriptRoot* root = Resolve(moduleName, length, extension, path);
   if (!root || !root->files) return nullptr;
-  // The file system puts its own root in front, in a path of the same size,
-  // and cuts what does not fit rather than refuse it: refused here instead.
-  if (root->files->GetRoot().GetLength() + path.GetLength() > kFixedStringCapacity) return nullptr;
+  // A rooted file system puts its own root in front, in a path of the same
+  // size, and cuts what does not fit rather than refuse it: refused here
+  // instead.
+  const auto* rooted = dynamic_cast<const paRootedFileSystem*>(root->files);
+  if (rooted && rooted->GetRoot().GetLength() + path.GetLength() > kFixedStringCapacity) return nullptr;
   return root->files->Open(path.GetText(), false, kFileModeRead);
 }
 
