@@ -15,6 +15,7 @@ packages=(
   clang
   libclang-rt-14-dev
   zlib1g-dev libzstd-dev
+  libstb-dev
 )
 
 missing=()
