@@ -43,8 +43,9 @@ struct paDateTime {
   static int32_t GetDayForWeek(int32_t week, int32_t year);
   // 0 for Monday to 6 for Sunday (EDayOfWeek), right for 1601-01-01 to
   // 2400-12-31; outside those years its one 400-year correction (at 2000)
-  // makes it drift. Days outside the month count on from its first day
-  // (day 0 is the day before the 1st). A month outside 1 to 12 gives -1.
+  // makes it drift. A day past the month's end counts on through the same
+  // year (day 32 of January is 1 February); any other day number still
+  // gives some day from 0 to 6. A month outside 1 to 12 gives -1.
   static int32_t GetDayOfWeek(int32_t year, int32_t month, int32_t day);
 
   // ---- Conversions --------------------------------------------------------

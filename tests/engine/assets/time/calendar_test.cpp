@@ -42,6 +42,8 @@ TEST(CalendarTest, AgreesWithTheSystemCalendarFrom1900To2100) {
 
     // EDayOfWeek counts from Monday, the C library from Sunday.
     EXPECT_EQ(paDateTime::GetDayOfWeek(year, month, day), (today.tm_wday + 6) % 7);
+    // Days counted on from January across the month ends.
+    EXPECT_EQ(paDateTime::GetDayOfWeek(year, 1, today.tm_yday + 1), (today.tm_wday + 6) % 7);
     // The last day of a month is its length; the last of a year says leap.
     if (tomorrow.tm_mon != today.tm_mon) {
       EXPECT_EQ(paDateTime::GetDaysInMonth(year, month), day);
