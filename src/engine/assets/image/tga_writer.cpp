@@ -114,7 +114,7 @@ void paTgaWriter::Write(CFile* file, const void* pixels, const paTgaHeader& head
   WriteHeader(file, header);
   WritePixels(file, pixels, header);
   // The extension area begins where the file ends now.
-  const int64_t extensionAreaOffset = file->GetOwner()->Size(file);
+  const int64_t extensionAreaOffset = file->GetOwner()->GetSize(file);
   WriteExtensionArea(file);
   WriteFooter(file, static_cast<uint32_t>(extensionAreaOffset));
 }
