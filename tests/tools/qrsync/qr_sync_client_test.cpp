@@ -201,6 +201,7 @@ TEST_F(QrSyncClientTest, RefusesMalformedRepliesWithoutReadingPastThem) {
        paLoopbackFileHost::ReplyFrame(24, {1, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0, 'a'}), false, true},
       {"find reply without its entry", 24, paLoopbackFileHost::ReplyFrame(24, {1, 9, 0, 0, 0}), false, true},
   };
+  client.Disconnect();  // the host serves one connection at a time
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CQrSyncClient fresh;
