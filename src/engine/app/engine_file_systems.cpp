@@ -4,6 +4,7 @@
 
 #include "engine/app/switch_lookup.h"
 #include "engine/assets/files/persistent_storage_file_system.h"
+#include "engine/assets/files/remote_file_system.h"
 #include "engine/core/io/async_file_system.h"
 #include "engine/core/io/local_file_system.h"
 #include "engine/core/text/fixed_string.h"
@@ -43,7 +44,7 @@ paEngineFileSystems::~paEngineFileSystems() {
   m_workingFolder.reset();
 }
 
-void paEngineFileSystems::Start(const paSwitchLookup& switches, paRemoteFileSystemSource* syncClient,
+void paEngineFileSystems::Start(const paSwitchLookup& switches, paFileService* syncClient,
                                 const paString& productName, const paString& saveSubFolder) {
   if (IsStarted()) return;
   m_workingFolder = std::make_unique<paLocalFileSystem>();
@@ -53,11 +54,11 @@ void paEngineFileSystems::Start(const paSwitchLookup& switches, paRemoteFileSyst
   m_unrooted = std::make_unique<paLocalFileSystem>();
 
   if (syncClient && ServesFiles(switches)) {
-    m_remote = syncClient->MakeRemoteFileSystem();
-    m_blobs = syncClient->MakeRemoteFileSystem();
+    m_remote = std::make_unique<paRemoteFileSystem>(syncClient);
+    m_blobs = std::make_unique<paRemoteFileSystem>(syncClient);
   } else {
     m_blobs = std::make_unique<paLocalFileSystem>();
-    if (syncClient && switches.FindArg(kRemoteScriptsSwitch)) m_remoteScripts = syncClient->MakeRemoteFileSystem();
+    if (syncClient && switches.FindArg(kRemoteScriptsSwitch)) m_remoteScripts = std::make_unique<paRemoteFileSystem>(syncClient);
   }
   m_persistentStorage =
       std::make_unique<CPersistentStorageFileSystem>(GetBaseFileSystem(), productName, saveSubFolder);

@@ -4,7 +4,7 @@
 // switches:
 //
 //   paEngineFileSystems files;
-//   files.Start(switches, nullptr, productName);   // no sync client in this program
+//   files.Start(switches, nullptr, productName);   // the development sync client's file service, when there is one
 //   CFileSystem* main = files.GetMainFileSystem();
 //   CTask* task = files.GetAsyncFileSystem()->ReadAsync("options.cfg", &buffer);
 //
@@ -31,17 +31,8 @@ class CFileSystem;
 class CPersistentStorageFileSystem;
 class paLocalFileSystem;
 class paRootedFileSystem;
+class paFileService;
 class paSwitchLookup;
-
-// The development sync client as start-up needs it: the maker of the file
-// systems that reach the development machine through it. This program has
-// no sync client yet, so start-up is given none (null).
-class paRemoteFileSystemSource {
- public:
-  virtual ~paRemoteFileSystemSource() = default;
-  // A new remote file system over the client; the caller owns it.
-  virtual std::unique_ptr<paRootedFileSystem> MakeRemoteFileSystem() = 0;
-};
 
 class paEngineFileSystems {
  public:
@@ -59,7 +50,7 @@ class paEngineFileSystems {
 
   // Makes every file system in the order above; `saveSubFolder` goes between
   // the saved-data folder and the product name. Once only.
-  void Start(const paSwitchLookup& switches, paRemoteFileSystemSource* syncClient, const paString& productName,
+  void Start(const paSwitchLookup& switches, paFileService* syncClient, const paString& productName,
              const paString& saveSubFolder = paString());
   bool IsStarted() const { return m_persistentStorage != nullptr; }
 

@@ -35,7 +35,7 @@ class paGameEngine : public paThreadObserver, public paOutOfMemoryHandler {
 
   // The file systems of the run, made by StartFileSystems (see
   // engine_file_systems.h) and freed with the engine.
-  void StartFileSystems(const paSwitchLookup& switches, paRemoteFileSystemSource* syncClient,
+  void StartFileSystems(const paSwitchLookup& switches, paFileService* syncClient,
                         const paString& productName) {
     m_fileSystems.Start(switches, syncClient, productName);
   }

@@ -12,7 +12,9 @@
 
 #include "engine/app/game_engine.h"
 #include "engine/app/switch_lookup.h"
+#include "engine/assets/files/file_service.h"
 #include "engine/assets/files/persistent_storage_file_system.h"
+#include "engine/assets/files/remote_file_system.h"
 #include "engine/core/bytes/data_buffer.h"
 #include "engine/core/io/async_file_system.h"
 #include "engine/core/io/local_file_system.h"
@@ -30,21 +32,34 @@ class TestSwitches : public paSwitchLookup {
   std::map<std::string, std::string> values;
 };
 
-// Stands in for the development sync client: each remote file system it
-// makes is a local one rooted at "remote<n>", so a test can tell them apart.
-class RemoteSource : public paRemoteFileSystemSource {
+// Stands in for the development sync client's file service; the start-up
+// only hands it to the remote file systems it makes.
+class NoFiles : public paFileService {
  public:
-  explicit RemoteSource(const paTestFolder& folder) : m_folder(folder) {}
-  std::unique_ptr<paRootedFileSystem> MakeRemoteFileSystem() override {
-    auto files = std::make_unique<paLocalFileSystem>();
-    files->SetRoot((m_folder / ("remote" + std::to_string(++made))).c_str());
-    return files;
+  uint32_t Open(const char*, uint8_t, uint8_t) override { return 0; }
+  void Close(uint32_t) override {}
+  uint32_t Read(uint32_t, void*, uint32_t) override { return 0; }
+  uint32_t Write(uint32_t, const void*, uint32_t) override { return 0; }
+  bool Seek(uint32_t, uint8_t, uint64_t) override { return false; }
+  int64_t Tell(uint32_t) override { return -1; }
+  int64_t GetSize(uint32_t) override { return -1; }
+  bool Exists(const char*) override { return false; }
+  int64_t GetFreeSpace() override { return -1; }
+  bool FindFirst(const char*, paFileFindData*, void** search) override {
+    *search = nullptr;
+    return false;
   }
-  int made = 0;
-
- private:
-  const paTestFolder& m_folder;
+  bool FindNext(paFileFindData*, void*) override { return false; }
+  void FindClose(void*) override {}
+  uint64_t GetModifiedTime(const char*) override { return 0; }
 };
+
+// The sync client a remote file system of the start-up speaks through; null
+// for any other file system.
+const paFileService* ClientOf(paRootedFileSystem* files) {
+  const auto* remote = dynamic_cast<paRemoteFileSystem*>(files);
+  return remote ? remote->GetSyncClient() : nullptr;
+}
 
 std::string Backslashed(std::string path) {
   for (char& c : path) c = c == '/' ? '\\' : c;
@@ -118,12 +133,12 @@ TEST_F(EngineFileSystemsTest, ASyncClientServesFilesOnlyWhenAskedTo) {
     // "fileserve" within the switch: two remote file systems, the storage
     // over the first.
     switches.values["qrsync"] = "scripts,fileserve";
-    RemoteSource client(folder);
+    NoFiles client;
     paEngineFileSystems files;
     files.Start(switches, &client, product);
-    EXPECT_EQ(client.made, 2);
-    EXPECT_EQ(RootOf(files.GetRemoteFileSystem()), Backslashed(folder / "remote1/"));
-    EXPECT_EQ(RootOf(files.GetBlobFileSystem()), Backslashed(folder / "remote2/"));
+    EXPECT_EQ(ClientOf(files.GetRemoteFileSystem()), &client);
+    EXPECT_EQ(ClientOf(files.GetBlobFileSystem()), &client);
+    EXPECT_NE(files.GetBlobFileSystem(), files.GetRemoteFileSystem());
     EXPECT_EQ(files.GetRemoteScriptFileSystem(), nullptr);
     EXPECT_EQ(files.GetPersistentStorage()->GetFallback(), files.GetRemoteFileSystem());
     EXPECT_EQ(files.GetMainFileSystem(), files.GetRemoteFileSystem());
@@ -131,19 +146,19 @@ TEST_F(EngineFileSystemsTest, ASyncClientServesFilesOnlyWhenAskedTo) {
   {
     // Without it: local blobs, and remote scripts only when asked for.
     switches.values["qrsync"] = "scripts";
-    RemoteSource client(folder);
+    NoFiles client;
     paEngineFileSystems files;
     files.Start(switches, &client, product);
-    EXPECT_EQ(client.made, 0);
     EXPECT_EQ(files.GetRemoteFileSystem(), nullptr);
+    EXPECT_EQ(ClientOf(files.GetBlobFileSystem()), nullptr);
     EXPECT_EQ(files.GetRemoteScriptFileSystem(), nullptr);
     EXPECT_EQ(files.GetPersistentStorage()->GetFallback(), files.GetWorkingFolderFileSystem());
 
     switches.values["remotescripts"] = "";
     paEngineFileSystems withScripts;
     withScripts.Start(switches, &client, product);
-    EXPECT_EQ(client.made, 1);
-    EXPECT_EQ(RootOf(withScripts.GetRemoteScriptFileSystem()), Backslashed(folder / "remote1/"));
+    EXPECT_EQ(ClientOf(withScripts.GetRemoteScriptFileSystem()), &client);
+    EXPECT_EQ(ClientOf(withScripts.GetBlobFileSystem()), nullptr);
     EXPECT_EQ(RootOf(withScripts.GetBlobFileSystem()), "");
     EXPECT_EQ(withScripts.GetPersistentStorage()->GetFallback(), withScripts.GetWorkingFolderFileSystem());
   }
