@@ -135,7 +135,16 @@ struct Function<R (C::*)(A...) const noexcept> : Method<const C, R, A...> {};
 template <typename T, typename... A>
 void Construct(lua_State* state, void* storage, int first) {
   ReadCallPush<void, A...>(
-      state, first, [storage](auto&&... arguments) { ::new (storage) T(std::forward<decltype(arguments)>(arguments)...); },
+      state, first,
+      [storage](auto&&... arguments) {
+        // Aggregates are built with braces: not every compiler takes
+        // parentheses for them yet.
+        if constexpr (std::is_aggregate_v<T>) {
+          ::new (storage) T{std::forward<decltype(arguments)>(arguments)...};
+        } else {
+          ::new (storage) T(std::forward<decltype(arguments)>(arguments)...);
+        }
+      },
       std::index_sequence_for<A...>());
 }
 
