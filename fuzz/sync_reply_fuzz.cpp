@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/io/file_system.h"
+#include "engine/core/io/rooted_file_system.h"
 #include "tools/qrsync/sync_frame.h"
 
 namespace {
