@@ -6,7 +6,7 @@
 #include "engine/core/text/utf8.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
-#include "engine/luabind/math/lua_namespace_table.h"
+#include "engine/luabind/lua_namespace_table.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_namespace_table.h"
 #include "engine/luabind/lua_stack.h"
 #include "engine/luabind/types/enum_binder.h"
 
@@ -205,17 +206,6 @@ paString MonthAbbreviation(MonthIndex month) {
   return paCalendarKeys::GetMonthAbbreviation(static_cast<int32_t>(month));
 }
 
-// Pushes the table `name` of the namespace table on the stack top, making
-// it when absent.
-void PushNamespaceTable(lua_State* state, const char* name) {
-  lua_getfield(state, -1, name);
-  if (lua_istable(state, -1)) return;
-  lua_pop(state, 1);
-  lua_newtable(state);
-  lua_pushvalue(state, -1);
-  lua_setfield(state, -3, name);
-}
-
 void RegisterCalendar(lua_State* state) {
   paLua::EnumClass(state, &s_dayOfWeekRecord, "EDayOfWeek")
       .Add(EDayOfWeek::Monday, "Monday")
@@ -227,7 +217,7 @@ void RegisterCalendar(lua_State* state) {
       .Add(EDayOfWeek::Sunday, "Sunday")
       .End(static_cast<int32_t>(EDayOfWeek::Count));
 
-  PushNamespaceTable(state, "CDateTimeUtils");
+  paLua::PushNamespaceTable(state, "CDateTimeUtils");
   paLua::Namespace(state)
       .Function<&DaysInMonth>("getDaysInMonth")
       .Function<&IsLeapYear>("getIsLeapYear")
@@ -241,7 +231,7 @@ void RegisterCalendar(lua_State* state) {
 }
 
 void RegisterDateLanguageHelper(lua_State* state) {
-  PushNamespaceTable(state, "NDateTimeLanguageHelper");
+  paLua::PushNamespaceTable(state, "NDateTimeLanguageHelper");
   paLua::Namespace(state).Function<&paDateLanguage::CurrentLanguageUsesYearMonthDay>("languageUsesYearMonthDay");
   lua_pop(state, 1);
 }

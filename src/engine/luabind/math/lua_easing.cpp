@@ -8,7 +8,7 @@
 #include "engine/core/math/eight_way_direction.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/math/lua_math_stack.h"
-#include "engine/luabind/math/lua_namespace_table.h"
+#include "engine/luabind/lua_namespace_table.h"
 #include "engine/luabind/types/enum_binder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/core/math/perlin_noise.h"
 #include "engine/core/text/fixed_string.h"
 #include "engine/luabind/lua_class_registration.h"
-#include "engine/luabind/math/lua_namespace_table.h"
+#include "engine/luabind/lua_namespace_table.h"
 
 namespace {
 
