@@ -55,27 +55,20 @@ bool Equal(paLuaLargeInt a, paLuaLargeInt b) { return a.m_value == b.m_value; }
 bool Less(paLuaLargeInt a, paLuaLargeInt b) { return a.m_value < b.m_value; }
 bool LessEqual(paLuaLargeInt a, paLuaLargeInt b) { return a.m_value <= b.m_value; }
 
-void PushText(lua_State* state, const paFixedString& text) {
-  lua_pushlstring(state, text.GetText(), static_cast<size_t>(text.GetLength()));
-}
-
-int ToWatchFunction(lua_State* state) {
-  const int64_t value = paLua::CheckLargeInt(state, 1);
+paFixedString WatchText(Operand value) {
   paFixedString text;
-  if (value >= -kDecimalDisplayLimit && value <= kDecimalDisplayLimit) {
-    text.Format("LargeInt: %" PRId64, value);
+  if (value.m_value >= -kDecimalDisplayLimit && value.m_value <= kDecimalDisplayLimit) {
+    text.Format("LargeInt: %" PRId64, value.m_value);
   } else {
-    text.Format("LargeInt: 0x%" PRIX64, static_cast<uint64_t>(value));
+    text.Format("LargeInt: 0x%" PRIX64, static_cast<uint64_t>(value.m_value));
   }
-  PushText(state, text);
-  return 1;
+  return text;
 }
 
-int ToStringFunction(lua_State* state) {
+paFixedString DecimalText(Operand value) {
   paFixedString text;
-  text.Format("%" PRId64, paLua::CheckLargeInt(state, 1));
-  PushText(state, text);
-  return 1;
+  text.Format("%" PRId64, value.m_value);
+  return text;
 }
 
 paLuaBinder s_largeIntBinder(&paLua::RegisterLargeInt);
@@ -149,8 +142,8 @@ void RegisterLargeInt(lua_State* state) {
       .Metamethod<&Equal>("__eq")
       .Metamethod<&Less>("__lt")
       .Metamethod<&LessEqual>("__le")
-      .Metamethod("__towatch", ToWatchFunction)
-      .Metamethod("__tostring", ToStringFunction)
+      .Metamethod<&WatchText>("__towatch")
+      .Metamethod<&DecimalText>("__tostring")
       .End();
 }
 

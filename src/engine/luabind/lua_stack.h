@@ -11,6 +11,7 @@
 
 #include "engine/core/runtime/lua_ref.h"
 #include "engine/core/runtime/time.h"
+#include "engine/core/text/fixed_string.h"
 #include "engine/core/text/string.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_object.h"
@@ -170,6 +171,16 @@ struct paLuaStack<const char*> {
     } else {
       lua_pushnil(state);
     }
+    return 1;
+  }
+};
+
+// A text built in a fixed string crosses as a Lua string of its bytes. Push
+// only: reading a Lua string into one would cut it without a word.
+template <int32_t Capacity>
+struct paLuaStack<paFixedStringOf<Capacity>> {
+  static int Push(lua_State* state, const paFixedStringOf<Capacity>& text) {
+    lua_pushlstring(state, text.GetText(), static_cast<size_t>(text.GetLength()));
     return 1;
   }
 };

@@ -264,11 +264,10 @@ int CloseFunction(lua_State* state) {
 // ---------------------------------------------------------------------------
 // path
 
-int JoinFunction(lua_State* state) {
+paFixedString JoinPaths(const char* a, const char* b) {
   paFixedString joined;
-  paJoinPath(luaL_checkstring(state, 1), luaL_checkstring(state, 2), joined);
-  lua_pushlstring(state, joined.GetText(), static_cast<size_t>(joined.GetLength()));
-  return 1;
+  paJoinPath(a, b, joined);
+  return joined;
 }
 
 using paSplitFunction = void (*)(const char*, paFixedStringBase&, paFixedStringBase&);
@@ -329,7 +328,7 @@ void RegisterFileSystem(lua_State* state) {
     lua_setfield(state, -3, "path");
   }
   Namespace(state)
-      .Function("join", JoinFunction)
+      .Function<&JoinPaths>("join")
       .Function("splitext", SplitFunction<&paSplitPathExtension>)
       .Function("split", SplitFunction<&paSplitPathFirst>)
       .Function("splitreverse", SplitFunction<&paSplitPathLast>);

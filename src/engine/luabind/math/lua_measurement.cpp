@@ -11,15 +11,12 @@
 
 namespace {
 
-// The printed forms take an integer (a number truncated toward zero; the
-// argument error naming a number otherwise) and answer the text.
+// The printed forms of a whole number (a number is truncated toward zero).
 template <paFixedStringBase& (*Print)(paFixedStringBase&, int32_t)>
-int PrintFunction(lua_State* state) {
-  const auto value = static_cast<int32_t>(luaL_checkinteger(state, 1));
+paFixedString PrintText(int32_t value) {
   paFixedString text;
   Print(text, value);
-  lua_pushlstring(state, text.GetText(), static_cast<size_t>(text.GetLength()));
-  return 1;
+  return text;
 }
 
 paLuaBinder s_measurementBinder(&paLua::RegisterMeasurementAndNoise);
@@ -35,10 +32,10 @@ void RegisterMeasurementAndNoise(lua_State* state) {
       .Function<&paKilogramsToPounds>("KGsToPounds")
       .Function<&paCelsiusToFahrenheit>("CelciusToFahrenheit")
       .Function<&paKilometresPerHourToMilesPerHour>("KMHToMPH")
-      .Function("PrintHeightInCMs", &PrintFunction<&paPrintHeightInCentimetres>)
-      .Function("PrintWeightInKGs", &PrintFunction<&paPrintWeightInKilograms>)
-      .Function("PrintHeightInFeet", &PrintFunction<&paPrintHeightInFeet>)
-      .Function("PrintWeightInPounds", &PrintFunction<&paPrintWeightInPounds>);
+      .Function<&PrintText<&paPrintHeightInCentimetres>>("PrintHeightInCMs")
+      .Function<&PrintText<&paPrintWeightInKilograms>>("PrintWeightInKGs")
+      .Function<&PrintText<&paPrintHeightInFeet>>("PrintHeightInFeet")
+      .Function<&PrintText<&paPrintWeightInPounds>>("PrintWeightInPounds");
   lua_pop(state, 1);
 
   // "noise3" makes no objects: scripts call noise3.sample(x, y, z).
