@@ -22,6 +22,7 @@ set(layers
   "engine/luabind/core/|6"   # script faces of the core classes
   "engine/luabind/math/|6"   # script faces of the mathematics classes
   "engine/luabind/dataconfig/|7"  # data configuration records, declared by Lua design modules
+  "engine/luabind/flatdata/|7"    # flat script data read in place (beside dataconfig, not including it)
   "engine/assets/|8"          # assets, file systems and platform services (beside util, not including it)
   "engine/util/|8"
   "engine/app/|9"
@@ -32,9 +33,15 @@ set(layers
   "engine/sound/|14"
   "engine/panet/|15"
   "engine/zedazi/|16"
-  "tools/|17"                # the developer tools (src/tools)
+  "tools/|17"                # the developer tools (src/tools) and the data writers (tools/)
   "main.cpp|18"              # the program, above every engine layer
   "build/|18")               # tests of the build itself
+
+# The writers of the project's own data (top-level tools/) sit above every
+# engine layer, yet a test of any layer makes its fixture files with them, so
+# that fixtures and shipped data come from one writer. Test files may include
+# these prefixes whatever their layer; sources may not.
+set(test_fixture_writers "tools/blobset/" "tools/flatdata/")
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckIncludeOrder: pass -DROOT=<source tree>")
@@ -79,7 +86,18 @@ foreach(top src tests)
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
       layer_of("${header}" to_prefix to_rank)
-      if(to_prefix STREQUAL "")
+      set(fixture_writer FALSE)
+      if(top STREQUAL "tests")
+        foreach(writer IN LISTS test_fixture_writers)
+          string(FIND "${header}" "${writer}" at)
+          if(at EQUAL 0)
+            set(fixture_writer TRUE)
+          endif()
+        endforeach()
+      endif()
+      if(fixture_writer)
+        continue()
+      elseif(to_prefix STREQUAL "")
         message("${top}/${file}: includes \"${header}\", a folder missing from the subsystem order")
         math(EXPR violations "${violations} + 1")
       elseif(NOT to_prefix STREQUAL own_prefix AND NOT to_rank LESS own_rank)
