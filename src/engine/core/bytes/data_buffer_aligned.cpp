@@ -35,6 +35,14 @@ void paDataBufferAligned::Free() {
   m_owned = false;
 }
 
+void paDataBufferAligned::Wrap(void* bytes, uint32_t n) {
+  FreeBlock();
+  m_data = static_cast<uint8_t*>(bytes);
+  m_size = n;
+  m_capacity = n;
+  m_owned = false;
+}
+
 bool paDataBufferAligned::Resize(uint32_t n, uint32_t alignment) {
   if (!IsValidAlignment(alignment)) return false;
   uint8_t* block = nullptr;

@@ -28,6 +28,9 @@ class paDataBufferAligned {
   // Frees the block when owned; then null data, size and capacity 0, not
   // owned.
   void Free();
+  // Frees the block when owned, then views `n` foreign bytes: size =
+  // capacity = n, not owned (callers that read into memory of their own).
+  void Wrap(void* bytes, uint32_t n);
   // Stores the alignment and takes a new block of n bytes at it (none for
   // 0) holding the first min(size, n) old bytes (the rest is not cleared);
   // the old block is freed when owned; size = capacity = n, owned. An

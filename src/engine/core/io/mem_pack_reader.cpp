@@ -1,8 +1,5 @@
 #include "engine/core/io/mem_pack_reader.h"
 
-#define ZSTD_STATIC_LINKING_ONLY
-#include <zstd.h>
-
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
@@ -11,41 +8,6 @@
 #include "engine/core/jobs/job_manager.h"
 #include "engine/core/jobs/job_pool.h"
 #include "engine/core/runtime/scope.h"
-
-void paBlobDecompression_job_(paScope* scope, paJob*, paJobSlot* inputs, uint32_t inputCount, paJobSlot* outputs,
-                              uint32_t outputCount) {
-  if (inputCount < 1 || outputCount < 1) paFatalStop();
-
-  // The decoder's state lives in the job's scope too, so decoding takes
-  // nothing from the C heap.
-  const size_t contextBytes = ZSTD_estimateDCtxSize();
-  ZSTD_DCtx* context = ZSTD_initStaticDCtx(scope->Alloc(contextBytes), contextBytes);
-  auto* block = static_cast<uint8_t*>(scope->Alloc(paMemPackPage::kDecodeBlockBytes));
-
-  size_t decoded = 0;
-  if (context) {
-    const size_t result = ZSTD_decompressDCtx(context, block, paMemPackPage::kDecodeBlockBytes, inputs[0].pointer,
-                                              inputs[0].size);
-    if (!ZSTD_isError(result)) decoded = result;
-  }
-
-  // Only decoded bytes are copied; the rest of the destination is zeroed
-  // rather than filled from scratch memory (or from past the block's end).
-  auto* destination = static_cast<uint8_t*>(outputs[0].pointer);
-  const size_t wanted = outputs[0].size;
-  const size_t copied = decoded < wanted ? decoded : wanted;
-  if (copied != 0) memcpy(destination, block, copied);
-  if (wanted > copied) memset(destination + copied, 0, wanted - copied);
-
-  if (inputCount > 1 && inputs[1].pointer) {
-    static_cast<std::atomic<int32_t>*>(inputs[1].pointer)->fetch_sub(static_cast<int32_t>(decoded));
-  }
-}
-
-constinit const paJobDescriptor g_paBlobDecompressionJobDescriptor{&paBlobDecompression_job_,
-                                                                   "paBlobDecompression_job_"};
-[[maybe_unused]] static const paJobRegistration g_paBlobDecompressionJobRegistration{
-    g_paBlobDecompressionJobDescriptor};
 
 bool paMemPackPage::Request(const void* page, int32_t size, int32_t compressedSize) {
   if (m_page == page) return false;

@@ -2,22 +2,12 @@
 
 #include <cstdint>
 
+#include "engine/core/io/blob_decompression_job.h"
 #include "engine/core/jobs/job.h"
 #include "engine/core/text/fixed_string.h"
 
 class paJobPool;
 class paScope;
-
-// The job that decodes one Zstandard frame: input 0 = {compressed size,
-// frame}; input 1 = {size, address of a 32-bit atomic counter, or null};
-// output 0 = {size, destination}. The frame is decoded into a 256 KiB block
-// of the job's scope and output-size bytes of it are copied out; a non-null
-// counter has the number of decoded bytes taken off it. Bytes the frame did
-// not produce (a short or corrupt frame) are written as zeros, never as
-// whatever the scratch block held.
-void paBlobDecompression_job_(paScope* scope, paJob* job, paJobSlot* inputs, uint32_t inputCount, paJobSlot* outputs,
-                              uint32_t outputCount);
-extern const paJobDescriptor g_paBlobDecompressionJobDescriptor;
 
 // One page of a memory pack's page table.
 struct paMemPackPageEntry {

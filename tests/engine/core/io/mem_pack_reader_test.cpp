@@ -1,9 +1,7 @@
 #include "engine/core/io/mem_pack_reader.h"
 
 #include <gtest/gtest.h>
-#include <zstd.h>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -17,14 +15,6 @@
 namespace {
 
 constexpr int32_t kPage = paMemPackPage::kPageBytes;
-
-std::vector<uint8_t> Compress(const uint8_t* bytes, size_t n) {
-  std::vector<uint8_t> frame(ZSTD_compressBound(n));
-  const size_t length = ZSTD_compress(frame.data(), frame.size(), bytes, n, 3);
-  EXPECT_FALSE(ZSTD_isError(length));
-  frame.resize(length);
-  return frame;
-}
 
 using Pack = paTestMemPack;
 
@@ -261,54 +251,6 @@ TEST(MemPackReaderCheckTest, ANewPackAtTheOldAddressIsReadAfresh) {
       std::vector<uint8_t> out(1000);
       ASSERT_EQ(reader.Read(0, 0, out.data(), 1000), 1000);
       EXPECT_EQ(out, pack->stream);
-    }
-  }
-  paSetMainThreadId(0);
-}
-
-// ---------------------------------------------------------------------------
-// The decompression job on its own
-
-TEST(BlobDecompressionJobTest, DecodesCountsDownAndZeroesWhatAFrameLacks) {
-  paSetMainThreadId(platform::GetCurrentThreadId());
-  {
-    paJobPool pool(1);
-    std::vector<uint8_t> bytes(5000);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 100);
-    const std::vector<uint8_t> frame = Compress(bytes.data(), bytes.size());
-    std::vector<uint8_t> corrupt = frame;
-    corrupt.resize(corrupt.size() / 2);
-
-    struct Case {
-      const char* name;
-      const std::vector<uint8_t>* frame;
-      uint32_t outputBytes;
-      bool withCounter;
-      int32_t decoded;
-    };
-    const Case cases[] = {
-        {"whole frame, counted", &frame, 5000, true, 5000},
-        {"first part only, no counter", &frame, 1200, false, 5000},
-        {"more room than the frame fills", &frame, 6000, true, 5000},
-        {"truncated frame", &corrupt, 3000, true, 0},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      std::vector<uint8_t> out(c.outputBytes + 8, 0xCC);
-      std::atomic<int32_t> counter{100000};
-      paJob* job = pool.AllocJob("test");
-      job->BindDescriptor(g_paBlobDecompressionJobDescriptor);
-      job->AddInput(c.frame->data(), static_cast<uint32_t>(c.frame->size()));
-      job->AddInput(c.withCounter ? &counter : nullptr, 0);
-      job->AddOutput(out.data(), c.outputBytes);
-      pool.GetManager()->PushJob(*pool.GetQueue(), job, 0);
-      pool.WaitAndFreeJob(job);
-
-      EXPECT_EQ(counter.load(), c.withCounter ? 100000 - c.decoded : 100000);
-      const auto copied = std::min<uint32_t>(c.outputBytes, static_cast<uint32_t>(c.decoded));
-      EXPECT_EQ(memcmp(out.data(), bytes.data(), copied), 0);
-      for (uint32_t i = copied; i < c.outputBytes; ++i) ASSERT_EQ(out[i], 0) << i;
-      for (uint32_t i = c.outputBytes; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCC) << i;
     }
   }
   paSetMainThreadId(0);
