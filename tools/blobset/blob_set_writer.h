@@ -46,7 +46,9 @@ namespace paBlobWriter {
 // the output) or the output bytes. An empty input gives an empty stream.
 std::vector<uint8_t> EncodePieces(const void* data, size_t size, bool compress, int32_t compressionLevel = 3);
 
-// The stored bytes of one part as its encoding says.
+// The stored bytes of one part as its encoding says. A compressed stream
+// that would come out exactly as long as the part's size is written with
+// stored pieces instead: the reader takes equal sizes for a raw part.
 std::vector<uint8_t> EncodePart(const paBlobPartSource& part);
 
 }  // namespace paBlobWriter
@@ -72,10 +74,13 @@ class paBlobSetWriter {
   // Hashes and locations in the order added.
   const std::vector<uint64_t>& GetHashes() const { return m_hashes; }
   const std::vector<paBlobLocation>& GetLocations() const { return m_locations; }
+  // Why the last Add or WriteBlobSet answered false, naming the blob or file.
+  const std::string& GetLastError() const { return m_lastError; }
 
  private:
   std::string m_root;
   bool m_hashedNames;
+  mutable std::string m_lastError;
   std::vector<uint64_t> m_hashes;
   std::vector<paBlobLocation> m_locations;
 };
