@@ -10,9 +10,8 @@ class paBlobManager;
 class paBlobReader;
 
 // One read in flight. Free (handle 0, index on the free stack), queued
-// (outstanding -1), reading (outstanding = bytes of both parts still to be
-// delivered), delivered (outstanding 0, still stamped); the Poll that takes
-// its buffers frees it again.
+// (outstanding -1), reading (outstanding above 0), delivered (outstanding
+// 0, still stamped); the Poll that takes its buffers frees it again.
 struct paBlobReadSlot {
   static constexpr int32_t kNameBytes = 260;
 
@@ -26,8 +25,9 @@ struct paBlobReadSlot {
   int32_t windowLength = 0;
   // Of a part-2 buffer the reader allocates; 0 means 16.
   int32_t alignment = 0;
-  // Only lowered once the read has started (by the reader and the piece
-  // jobs); 0 is delivery.
+  // -1 while queued; when the read starts, the parts' bytes plus one, the
+  // reader's hold until it has checked both parts; then only lowered (by
+  // the reader and the piece jobs). 0 is delivery.
   std::atomic<int32_t> outstanding{-1};
   // Set before the outstanding count moves when any part could not be
   // delivered: damaged or short data, a window or buffer too small.

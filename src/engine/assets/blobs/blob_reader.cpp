@@ -190,7 +190,11 @@ void paBlobReader::Serve(paBlobReadSlot* slot) {
   paBlobLocation location{};
   CFile* file = m_index->Open(slot->fileName, &location);
   const uint64_t total = static_cast<uint64_t>(location.size1) + location.size2;
-  bool sound = total <= static_cast<uint64_t>(INT32_MAX);
+  // One more than the parts' bytes: the reader's own hold, given up only
+  // once it has read and checked both parts, so that the count cannot
+  // reach 0 (delivery) before a fault found after the last byte (a stream
+  // that runs on) has marked the slot failed.
+  bool sound = total < static_cast<uint64_t>(INT32_MAX);
   if (sound && slot->part1.GetSize() == 0 && slot->part2.GetSize() == 0) {
     if (location.size1 != 0) sound = slot->part1.TryAllocate(location.size1);
     if (sound && location.size2 != 0) {
@@ -206,12 +210,13 @@ void paBlobReader::Serve(paBlobReadSlot* slot) {
     static_cast<void>(file->Close());
     return;
   }
-  slot->outstanding.store(static_cast<int32_t>(total), std::memory_order_release);
+  slot->outstanding.store(static_cast<int32_t>(total) + 1, std::memory_order_release);
   const uint64_t header = m_hashedNames ? 0 : kPlainBlobHeaderBytes;
   ReadPart(file, slot, slot->part1.GetData(), slot->part1.GetSize(), location.storedSize1, location.size1, header);
   ReadPart(file, slot, slot->part2.GetData(), slot->part2.GetSize(), location.storedSize2, location.size2,
            header + location.storedSize1);
   static_cast<void>(file->Close());
+  slot->outstanding.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void paBlobReader::ReadPart(CFile* file, paBlobReadSlot* slot, uint8_t* destination, uint32_t capacity,

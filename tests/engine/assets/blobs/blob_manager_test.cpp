@@ -385,6 +385,9 @@ TEST_F(BlobTest, DamagedDataFailsTheRequestAndTheReaderGoesOn) {
       {"stream ends before the output is complete", firstPiece, {static_cast<uint32_t>(firstPiece.size()), n, 0, 0}},
       {"stream cut inside a piece", paTestBytes(stream.begin(), stream.end() - 3), {s - 3, n, 0, 0}},
       {"stream runs on past the output", Join({stream, Piece(small)}), {s + 14, n, 0, 0}},
+      // The stored piece completes the output before the reader meets the
+      // extra piece: the request must not be delivered in between.
+      {"stored piece, then one too many", Join({Piece(small), Piece(small)}), {28, 10, 0, 0}},
       {"truncated stored file, compressed part", paTestBytes(stream.begin(), stream.begin() + 1000), {s, n, 0, 0}},
       {"truncated stored file, raw part", small, {20, 20, 0, 0}},
       {"window past the part's end", small, {10, 10, 0, 0}, 5, 64},
