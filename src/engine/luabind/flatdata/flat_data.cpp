@@ -58,11 +58,9 @@ paFlatTable TableOf(const CFlatLuaTable& view) {
 }
 
 void CreateObjectCache(lua_State* state, const uint8_t* block) {
+  // A reference kept from an earlier fix-up is not released: it may belong
+  // to a state closed since, whose numbers mean nothing in this one.
   paFlatDataGlobals& globals = Globals();
-  if (globals.m_cacheReference >= 0 && globals.m_block) {
-    // A second fix-up on the same state replaces the first one's cache.
-    luaL_unref(state, LUA_REGISTRYINDEX, globals.m_cacheReference);
-  }
   // Word 1 is only a hint: the array part is capped by the number of object
   // slots the block can hold, so a wrong hint cannot ask for a huge table.
   const uint32_t hint = ReadWord(block + 4);
