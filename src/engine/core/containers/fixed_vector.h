@@ -20,10 +20,11 @@ class paFixedVector {
   paFixedVector() : m_count(0), m_capacity(N) {}
   paFixedVector(const paFixedVector& other) : paFixedVector() { Assign(other); }
   paFixedVector& operator=(const paFixedVector& other) { return Assign(other); }
-  ~paFixedVector()
-    requires std::is_trivially_destructible_v<T>
-  = default;
-  ~paFixedVector() { Clear(); }
+  // One destructor for every T: clang before 16 picks a defaulted one even
+  // when its constraint excludes it, and the union makes that one deleted.
+  ~paFixedVector() {
+    if constexpr (!std::is_trivially_destructible_v<T>) Clear();
+  }
 
   // Opens a raw slot at `index`. Null, with nothing changed, for an index
   // outside 0 to count or when the vector is full.

@@ -44,7 +44,7 @@ class paMainBlockCheck {
     if (m_size < kHeaderBytes + 4) return Refuse(m_reason, "block of %llu bytes is too short", Size());
     if (m_size > 0xFFFFFFF0u) return Refuse(m_reason, "block of %llu bytes is too long", Size());
     m_names = ReadWord(m_block + 8);
-    if (m_names % 4 != 0 || m_names < kObjectTableOffset + 4 || m_names + 4 > m_size) {
+    if (m_names % 4 != 0 || m_names < kObjectTableOffset + 4 || m_names + 4ull > m_size) {
       return Refuse(m_reason, "names table offset %u is outside the block", m_names);
     }
     return CheckNames();

@@ -130,6 +130,8 @@ TEST_F(ScriptConfigRootTest, BadBlocksAreRefused) {
   const std::vector<Case> cases = {
       {"short block", [](auto& m, auto&, auto&) { m.resize(12); }, "too short"},
       {"names outside", [&](auto& m, auto&, auto&) { word(m, 8, 0x10000); }, "names table offset"},
+      // Offset + 4 wraps in 32 bits.
+      {"names at the top", [&](auto& m, auto&, auto&) { word(m, 8, 0xFFFFFFFC); }, "names table offset"},
       {"names unordered",
        [&](auto& m, auto&, auto& d) { word(m, d.NamesOffset() + 4, 0xFFFFFFFF); }, "not ascending"},
       {"object outside", [&](auto& m, auto&, auto&) { word(m, 16, 0x7FFFFFF0); }, "offset outside"},
