@@ -1,7 +1,11 @@
 #include "platform/windows/thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include <atomic>
 #include <climits>
@@ -103,5 +107,15 @@ void GetCurrentThreadName(char* buffer, size_t capacity) {
 }
 
 uint32_t GetCurrentThreadId() { return static_cast<uint32_t>(gettid()); }
+
+void Sleep(uint32_t milliseconds) {
+  if (milliseconds == 0) {
+    sched_yield();
+    return;
+  }
+  timespec rest{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
+}
 
 }  // namespace platform

@@ -40,4 +40,8 @@ void GetCurrentThreadName(char* buffer, size_t capacity);
 // The system's id of the calling thread.
 uint32_t GetCurrentThreadId();
 
+// Suspends the calling thread for at least `milliseconds`; 0 gives up the
+// rest of its time slice.
+void Sleep(uint32_t milliseconds);
+
 }  // namespace platform
