@@ -16,18 +16,10 @@
 #include "engine/core/runtime/main_thread.h"
 #include "platform/windows/thread.h"
 #include "support/test_folder.h"
+#include "test_switches.h"
 #include "tools/blobset/blob_set_writer.h"
 
 namespace {
-
-class TestSwitches : public paSwitchLookup {
- public:
-  const char* FindArg(const char* name) const override {
-    const auto found = values.find(name);
-    return found == values.end() ? nullptr : found->second.c_str();
-  }
-  std::map<std::string, std::string> values;
-};
 
 TEST(BlobPacksStartUpTest, SwitchesChooseTheRootAndTheNames) {
   struct Case {

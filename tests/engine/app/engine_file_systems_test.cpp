@@ -19,18 +19,9 @@
 #include "engine/core/io/async_file_system.h"
 #include "engine/core/io/local_file_system.h"
 #include "support/test_folder.h"
+#include "test_switches.h"
 
 namespace {
-
-// Switches set in the test.
-class TestSwitches : public paSwitchLookup {
- public:
-  const char* FindArg(const char* name) const override {
-    const auto found = values.find(name);
-    return found == values.end() ? nullptr : found->second.c_str();
-  }
-  std::map<std::string, std::string> values;
-};
 
 // Stands in for the development sync client's file service; the start-up
 // only hands it to the remote file systems it makes.

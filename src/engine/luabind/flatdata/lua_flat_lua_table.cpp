@@ -2,6 +2,7 @@
 #include <lua.hpp>
 #include <new>
 
+#include "engine/core/text/fixed_string.h"
 #include "engine/luabind/flatdata/flat_data.h"
 #include "engine/luabind/flatdata/flat_data_detail.h"
 #include "engine/luabind/lua_binding_list.h"
@@ -149,10 +150,11 @@ int UnpackFunction(lua_State* state) {
   return static_cast<int>(results);
 }
 
-// Hand-written: formats the header's address with lua_pushfstring's %p.
-int TowatchFunction(lua_State* state) {
-  lua_pushfstring(state, "CFlatLuaTable [C] %p", static_cast<const void*>(TableOf(CheckView(state, 1)).m_header));
-  return 1;
+// The debugger's label: the class and the table's header address.
+paFixedStringOf<64> Towatch(const CFlatLuaTable& view) {
+  paFixedStringOf<64> text;
+  text.Format("CFlatLuaTable [C] %p", static_cast<const void*>(TableOf(view).m_header));
+  return text;
 }
 
 // Hand-written: builds its result table on the stack.
@@ -195,7 +197,7 @@ void RegisterFlatLuaTable(lua_State* state) {
       .Metamethod<&IgnoreAssignment>("__newindex")
       .Metamethod("__ipairs", IpairsFunction)
       .Metamethod("__pairs", PairsFunction)
-      .Metamethod("__towatch", TowatchFunction)
+      .Metamethod<&Towatch>("__towatch")
       .Metamethod("__unpack", UnpackFunction)
       .Method("getPropNames", PropNamesFunction);
   lua_pushboolean(state, 1);

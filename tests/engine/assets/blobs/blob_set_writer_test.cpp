@@ -5,16 +5,16 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "blob_test_support.h"
 #include "engine/assets/blobs/blob_name_hash.h"
 #include "support/test_folder.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = paTestBytes;
 
 uint32_t U32At(const uint8_t* at) {
   return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
@@ -39,26 +39,6 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
 std::string ToText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// Text-like records with counters: compresses well, as game data does.
-Bytes Compressible(size_t size) {
-  Bytes bytes;
-  bytes.reserve(size + 64);
-  for (uint32_t record = 0; bytes.size() < size; ++record) {
-    char line[64];
-    const int length = snprintf(line, sizeof(line), "joint %u: position %u rotation %u;\n", record % 97,
-                                record * 7 % 1000, record % 13);
-    bytes.insert(bytes.end(), line, line + length);
-  }
-  bytes.resize(size);
-  return bytes;
-}
-
-Bytes Noise(size_t size, uint32_t seed = 7) {
-  std::mt19937 random(seed);
-  Bytes bytes(size);
-  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
-  return bytes;
-}
 
 struct Piece {
   uint32_t length = 0;  // with the 4-byte length field
@@ -134,7 +114,7 @@ TEST_F(BlobSetWriterTest, HashedStoredFileIsNamedByTheHashAndHoldsBothParts) {
 
 TEST_F(BlobSetWriterTest, PlainStoredFileHasTheHeaderAndFoldersOfTheName) {
   paBlobSetWriter writer(m_folder.Path(), false);
-  const Bytes part1 = Compressible(300000);
+  const Bytes part1 = paTestCompressible(300000);
   const std::string part2 = "raw";
   ASSERT_TRUE(writer.Add("ui\\menus/Main.layout",
                          {part1.data(), static_cast<uint32_t>(part1.size()), paBlobPartEncoding::CompressedPieces},
@@ -188,7 +168,7 @@ TEST(BlobPieceStreamTest, PiecesCutTheOutputAt256KiBAndDecodeToTheInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    const Bytes input = Compressible(c.size);
+    const Bytes input = paTestCompressible(c.size);
     const Bytes stream = paBlobWriter::EncodePieces(input.data(), input.size(), true, 3);
     Bytes output;
     const std::vector<Piece> pieces = ReadPieces(stream, input.size(), output);
@@ -202,8 +182,8 @@ TEST(BlobPieceStreamTest, PiecesCutTheOutputAt256KiBAndDecodeToTheInput) {
 }
 
 TEST(BlobPieceStreamTest, IncompressibleOrStoredPiecesHoldTheirBytes) {
-  const Bytes noise = Noise(262144 + 5000);
-  const Bytes records = Compressible(262144 + 5000);
+  const Bytes noise = paTestNoise(262144 + 5000);
+  const Bytes records = paTestCompressible(262144 + 5000);
   struct Case {
     const char* what;
     const Bytes* input;
@@ -234,7 +214,7 @@ TEST(BlobPieceStreamTest, EmptyAndRawPartsAreTheirBytes) {
 // part by the reader. Such data is found by growing a run of zeros after
 // a little noise until the one frame is 4 bytes shorter than the output.
 TEST(BlobPieceStreamTest, AStreamAsLongAsItsOutputIsWrittenWithStoredPieces) {
-  const Bytes noise = Noise(500, 11);
+  const Bytes noise = paTestNoise(500, 11);
   Bytes input;
   for (size_t zeros = 0; zeros < 400 && input.empty(); ++zeros) {
     Bytes candidate = noise;
