@@ -53,15 +53,13 @@ CAssetBase* paAssetManager::FindAndReference(const paString& key) {
   if (m_parent) {
     if (CAssetBase* found = m_parent->FindAndReference(key)) return found;
   }
-  // Keys are interned: equal keys are the same record.
-  CAssetBase* found = nullptr;
-  m_table.ForEach([&](Entry& entry) {
-    if (entry.key.GetRecord() != key.GetRecord()) return true;
-    found = entry.asset;
-    return false;
-  });
-  if (found) found->AddReference();
-  return found;
+  // Keys are interned, so equal keys are the same record: the table's own
+  // probe compares records by identity and finds the entry a walk over
+  // every entry would, without visiting the whole table.
+  Entry* entry = m_table.Find(key);
+  if (!entry) return nullptr;
+  entry->asset->AddReference();
+  return entry->asset;
 }
 
 CAssetBase* paAssetManager::AddAsset(const paString& key, CAssetBase* asset) {
