@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "blobs/blob_test_support.h"
 #include "engine/assets/asset_notifier.h"
 #include "engine/assets/blobs/blob_manager.h"
+#include "engine/assets/blobs/blob_test_support.h"
 #include "engine/assets/plain_data_resource.h"
 #include "engine/core/io/local_file_system.h"
 #include "engine/core/jobs/job_pool.h"
