@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/assets/asset_notifier.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
 
@@ -16,6 +17,9 @@ void RegisterIAsset(lua_State* state) {
   paLua::ReferenceClass<CIAsset>(state, &s_assetRecord, "CIAsset")
       .Method<&CIAsset::IsFinishedLoading>("isLoaded")
       .Method<&CIAsset::GetName>("getName")
+      // (asset, notifier, function [, cancel]): the asset notifier's script
+      // form of AddCallback for this object.
+      .Method("addCallback", paLua::IAssetAddCallback)
       .End();
 }
 

@@ -53,8 +53,8 @@ class paAssetLoadSource {
   virtual ~paAssetLoadSource() = default;
 };
 
-// Script face: "CIAsset" with "isLoaded" and "getName" (and "addCallback",
-// which the asset notifier adds). Classes that derive from it register after
+// Script face: "CIAsset" with "isLoaded", "getName" and "addCallback"
+// (notifier, function [, cancel]), the asset notifier's script form. Classes that derive from it register after
 // it (RegisterIAssetFirst) and take its methods over.
 namespace paLua {
 
