@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../blobs/blob_test_support.h"
+#include "engine/assets/blobs/blob_test_support.h"
 #include "engine/assets/blobs/blob_manager.h"
 #include "engine/assets/files/mem_file_system.h"
 #include "engine/core/io/local_file_system.h"
