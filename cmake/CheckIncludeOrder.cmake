@@ -41,7 +41,7 @@ set(layers
 # engine layer, yet a test of any layer makes its fixture files with them, so
 # that fixtures and shipped data come from one writer. Test files may include
 # these prefixes whatever their layer; sources may not.
-set(test_fixture_writers "tools/blobset/" "tools/flatdata/")
+set(test_fixture_writers "tools/blobset/" "tools/flatdata/" "tools/mempack/")
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckIncludeOrder: pass -DROOT=<source tree>")

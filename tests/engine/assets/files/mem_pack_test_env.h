@@ -1,0 +1,117 @@
+#pragma once
+
+// Memory packs on disk for the memory file system's tests: packs written by
+// the project's writer and stored as blobs by the blob-set writer, a blob
+// manager that reads them, and a listener that records what it hears.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/assets/blobs/blob_test_support.h"
+#include "engine/assets/blobs/blob_manager.h"
+#include "engine/assets/files/mem_file_system.h"
+#include "engine/core/io/local_file_system.h"
+#include "engine/core/jobs/job_pool.h"
+#include "engine/core/jobs/job_registry.h"
+#include "engine/core/runtime/main_thread.h"
+#include "platform/windows/thread.h"
+#include "support/test_folder.h"
+#include "tools/blobset/blob_set_writer.h"
+#include "tools/mempack/mem_pack_writer.h"
+
+struct paTestAssetListener final : paAssetListener {
+  int32_t OnAssetLoaded(CIAsset* asset) override {
+    loaded.push_back(asset);
+    return 0;
+  }
+  void OnAssetReleased(CIAsset* asset) override { released.push_back(asset); }
+  std::vector<CIAsset*> loaded;
+  std::vector<CIAsset*> released;
+};
+
+using paTestMembers = std::vector<std::pair<std::string, std::string>>;
+
+inline std::vector<uint8_t> paTestPackImage(const paTestMembers& members) {
+  paMemPackWriter writer;
+  for (const auto& [name, bytes] : members) writer.Add(name, bytes.data(), bytes.size());
+  std::vector<uint8_t> image;
+  EXPECT_TRUE(writer.Build(image)) << writer.GetLastError();
+  return image;
+}
+
+// The folder is both the data root of the blobs and the base file system.
+class paTestMemPackEnv {
+ public:
+  explicit paTestMemPackEnv(const paString& orderFilter = paString()) {
+    paSetMainThreadId(platform::GetCurrentThreadId());
+    paJobRegistry::Build();
+    disk.SetRoot(folder.Path().c_str());
+    pool = std::make_unique<paJobPool>(2);
+    blobs = std::make_unique<paBlobManager>(&disk, true, pool.get());
+    files = std::make_unique<paMemFileSystem>(blobs.get(), &disk, pool.get(), &listener, orderFilter);
+  }
+  ~paTestMemPackEnv() {
+    files.reset();
+    blobs.reset();
+    pool.reset();
+    paSetMainThreadId(0);
+  }
+
+  // Stores the image as the blob `name` in a blob set of its own.
+  void StoreImage(const char* name, const std::vector<uint8_t>& image) {
+    paBlobSetWriter writer(folder.Path(), true);
+    ASSERT_TRUE(writer.Add(name, {image.data(), static_cast<uint32_t>(image.size()), paBlobPartEncoding::Raw}));
+    const std::string set = "set" + std::to_string(m_sets++) + ".pc";
+    ASSERT_TRUE(writer.WriteBlobSet(set.c_str()));
+    ASSERT_TRUE(blobs->AddBlobset(set.c_str()));
+  }
+  void StorePack(const char* name, const paTestMembers& members) { StoreImage(name, paTestPackImage(members)); }
+
+  // Polls until the pack's load has ended; false after ten seconds.
+  static bool Wait(CMemPack* pack) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pack->IsFinishedLoading()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+  CMemPack* Load(const char* name) {
+    CMemPack* pack = files->LoadPack(name);
+    EXPECT_TRUE(Wait(pack)) << name;
+    return pack;
+  }
+
+  // The file's bytes read whole through the memory file system, or
+  // "<missing>".
+  std::string ReadAll(const char* path) {
+    CFile* file = files->Open(path, false, kFileModeRead);
+    if (!file) return "<missing>";
+    std::string bytes(static_cast<size_t>(files->GetSize(file)), '\0');
+    bytes.resize(static_cast<size_t>(file->Read(bytes.data(), static_cast<int32_t>(bytes.size()))));
+    EXPECT_TRUE(file->Close());
+    return bytes;
+  }
+
+  paTestFolder folder;
+  paLocalFileSystem disk;
+  std::unique_ptr<paJobPool> pool;
+  std::unique_ptr<paBlobManager> blobs;
+  paTestAssetListener listener;
+  std::unique_ptr<paMemFileSystem> files;
+
+ private:
+  int32_t m_sets = 0;
+};
+
+// Text of `size` bytes that differs along its length.
+inline std::string paTestText(size_t size, uint32_t seed = 1) {
+  const paTestBytes bytes = paTestCompressible(size + seed * 7);
+  return std::string(bytes.begin() + seed * 7, bytes.end());
+}
