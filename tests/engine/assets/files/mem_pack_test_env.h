@@ -25,7 +25,8 @@
 #include "tools/blobset/blob_set_writer.h"
 #include "tools/mempack/mem_pack_writer.h"
 
-struct paTestAssetListener final : paAssetListener {
+// Keeps the objects the memory file system announces, in order.
+struct paTestPackListener final : paAssetListener {
   int32_t OnAssetLoaded(CIAsset* asset) override {
     loaded.push_back(asset);
     return 0;
@@ -103,7 +104,7 @@ class paTestMemPackEnv {
   paLocalFileSystem disk;
   std::unique_ptr<paJobPool> pool;
   std::unique_ptr<paBlobManager> blobs;
-  paTestAssetListener listener;
+  paTestPackListener listener;
   std::unique_ptr<paMemFileSystem> files;
 
  private:
