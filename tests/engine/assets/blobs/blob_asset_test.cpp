@@ -11,6 +11,7 @@
 
 #include "blob_test_support.h"
 #include "engine/assets/asset_manager.h"
+#include "engine/assets/asset_notifier.h"
 #include "engine/assets/blobs/blob_manager.h"
 #include "engine/core/io/local_file_system.h"
 #include "engine/core/jobs/job_pool.h"
@@ -108,6 +109,27 @@ TEST_F(BlobAssetTest, OneFileGivesOneSharedAssetHoldingBothParts) {
   EXPECT_FALSE(m_assets->ReleaseAsset(first));
   EXPECT_TRUE(m_assets->ReleaseAsset(second));
   EXPECT_EQ(m_assets->GetAssetCount(), 0);
+}
+
+// With the notifier as the manager's listener, a script's callback on a
+// blob runs once the blob is ready, and one added afterwards runs at once.
+TEST_F(BlobAssetTest, ScriptCallbacksOnABlobRunWhenItIsReady) {
+  Write({{"data/a.bin", {paTestCompressible(4000), {}}}});
+  paAssetNotifier notifier;
+  m_assets = std::make_unique<paAssetManager>("Game", nullptr, nullptr, nullptr, m_blobs.get(), &notifier);
+  SetGlobalObject("assets", *paLua::GetAssetManagerRecord(), m_assets.get());
+  SetGlobalObject("notifier", *paLua::GetAssetNotifierRecord(), &notifier);
+  ASSERT_TRUE(Runs("log = '' blob = assets:loadBlob('data/a.bin') "
+                   "blob:addCallback(notifier, function() log = log .. 'loaded;' end)"));
+  EXPECT_EQ(Eval("log"), "");
+  m_assets->WaitForAll();
+  EXPECT_EQ(Eval("log"), "loaded;");
+  EXPECT_TRUE(Runs("blob:addCallback(notifier, function() log = log .. 'now;' end) blob:unloadBlob()"));
+  EXPECT_EQ(Eval("log"), "loaded;now;");
+  EXPECT_EQ(m_assets->GetAssetCount(), 0);
+  // The notifier ends with this test: the fixture's tear-down gets a manager
+  // without it.
+  m_assets = std::make_unique<paAssetManager>("Game", nullptr, nullptr, nullptr, m_blobs.get(), nullptr);
 }
 
 TEST_F(BlobAssetTest, AnEmptyBlobIsReadyWithEmptyData) {
