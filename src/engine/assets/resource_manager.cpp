@@ -18,7 +18,8 @@ paResourceManager::paResourceManager(const char* name, paBlobManager* blobs, paA
       m_name(paString::FromCString(name)),
       m_listener(listener) {
   if (!m_loaded.Reserve(kLoadedReserve) || !m_pending.Reserve(kPendingReserve)) paFatalStop();
-  m_pendingList.reserve(kPendingReserve);
+  m_pendingList.SetGrowStep(kPendingGrowStep);
+  if (!m_pendingList.Reserve(kPendingReserve)) paFatalStop();
 }
 
 paResourceManager::~paResourceManager() {
@@ -31,7 +32,7 @@ paResourceManager::~paResourceManager() {
       if (record->resource) delete record->resource;
       delete record;
     }
-    m_pendingList.clear();
+    m_pendingList.Clear();
     m_pending.Clear();
   }
   m_loaded.ForEach([](LoadedEntry& entry) {
@@ -82,7 +83,7 @@ paResource* paResourceManager::Load(const char* name, void* buffer, int32_t size
     m_blobs->RequestReadInto(record->request, key.GetText(), record->buffer, static_cast<uint32_t>(record->size),
                              nullptr, 0, false, 0, 0);
   }
-  m_pendingList.push_back(record);
+  m_pendingList.PushBackOrStop(record);
   m_pending.FindOrAdd(key)->record = record;
   return record->resource;
 }
@@ -116,7 +117,7 @@ void paResourceManager::Update() {
   m_updating = true;
   // Newest first. Loads made by callbacks append records past the walk; the
   // indexes below it do not move.
-  for (size_t i = m_pendingList.size(); i-- > 0;) {
+  for (int32_t i = m_pendingList.GetCount(); i-- > 0;) {
     paPendingResource* record = m_pendingList[i];
     bool failed = record->unreadable;
     if (!failed) {
@@ -139,15 +140,17 @@ void paResourceManager::Update() {
       if (m_listener) m_listener->OnAssetReleased(nullptr);
       FreeBuffer(*record);
     }
-    m_pendingList.erase(m_pendingList.begin() + static_cast<std::ptrdiff_t>(i));
+    m_pendingList.RemoveAt(i);
     delete record;
   }
   m_updating = false;
 }
 
 void paResourceManager::FlushPendingLoads() {
-  std::vector<paPendingResource*> records;
-  records.swap(m_pendingList);
+  // Taken whole first: ending a record tells the listener, whose callbacks
+  // may load again.
+  paVector<paPendingResource*> records(m_pendingList);
+  m_pendingList.Clear();
   for (paPendingResource* record : records) {
     WaitForRead(*record);
     ForgetPending(*record);

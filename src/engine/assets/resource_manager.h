@@ -28,12 +28,12 @@
 
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 #include "engine/assets/asset.h"
 #include "engine/assets/blobs/blob_read_request.h"
 #include "engine/core/containers/name_hash_map.h"
 #include "engine/core/containers/typed_map.h"
+#include "engine/core/containers/vector.h"
 #include "engine/core/text/string.h"
 #include "engine/luabind/lua_class_registration.h"
 
@@ -68,7 +68,7 @@ class paResourceManager : public paAssetLoadSource {
   static constexpr int32_t kLoadedReserve = 256;
   static constexpr int32_t kLoadedGrowStep = 64;
   static constexpr int32_t kPendingReserve = 32;
-  static constexpr int32_t kPendingGrowStep = 16;
+  static constexpr int32_t kPendingGrowStep = 16;  // the pending table and list alike
 
   // `blobs` reads the data; `listener` (may be null) hears loads and
   // releases.
@@ -80,7 +80,7 @@ class paResourceManager : public paAssetLoadSource {
   paResourceManager& operator=(const paResourceManager&) = delete;
 
   // paAssetLoadSource: the number of reads in flight.
-  int32_t GetPendingLoadCount() override { return static_cast<int32_t>(m_pendingList.size()); }
+  int32_t GetPendingLoadCount() override { return m_pendingList.GetCount(); }
   void PrintPendingLoads() override {}
   void FlushPendingLoads() override;
   virtual void DetachBlobManager() { m_blobs = nullptr; }
@@ -141,7 +141,7 @@ class paResourceManager : public paAssetLoadSource {
   paTypedMap<paNameHashMap, LoadedEntry> m_loaded;
   paTypedMap<paNameHashMap, PendingEntry> m_pending;
   // In request order.
-  std::vector<paPendingResource*> m_pendingList;
+  paVector<paPendingResource*> m_pendingList;
   paBlobManager* m_blobs;
   paString m_name;
   paAssetListener* m_listener;

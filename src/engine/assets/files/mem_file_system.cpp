@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/assets/blobs/blob_manager.h"
+#include "engine/core/containers/vector.h"
 #include "engine/core/malloc/heap.h"
 #include "engine/core/text/fixed_string.h"
 
@@ -92,10 +93,10 @@ void paMemFileSystem::PollPendingLoads() {
     paString name;
     int32_t answer;
   };
-  std::vector<Ended> ended;
+  paVector<Ended> ended;
   m_pending.ForEach([&ended](PendingSlot& slot) {
     const int32_t answer = slot.load->request.Poll();
-    if (answer != 0) ended.push_back({slot.name, answer});
+    if (answer != 0) ended.PushBackOrStop({slot.name, answer});
   });
 
   for (const Ended& end : ended) {
@@ -160,8 +161,8 @@ void paMemFileSystem::ReleaseAll() {
 }
 
 void paMemFileSystem::FlushPendingLoads() {
-  std::vector<PendingLoad*> loads;
-  m_pending.ForEach([&loads](PendingSlot& slot) { loads.push_back(slot.load); });
+  paVector<PendingLoad*> loads;
+  m_pending.ForEach([&loads](PendingSlot& slot) { loads.PushBackOrStop(slot.load); });
   m_pending.Clear();
   for (PendingLoad* load : loads) {
     CMemPack* pack = load->pack;

@@ -22,7 +22,6 @@
 // time.
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/assets/asset.h"
 #include "engine/assets/blobs/blob_read_request.h"

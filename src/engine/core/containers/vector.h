@@ -107,6 +107,19 @@ class paVector {
     return *this;
   }
 
+  // Destroys the element at `index` (0 to count - 1) and closes the gap;
+  // false, nothing changed, for an index outside.
+  bool RemoveAt(int32_t index) {
+    if (index < 0 || index >= m_count) return false;
+    std::destroy_at(m_data + index);
+    if (index + 1 < m_count) {
+      memmove(static_cast<void*>(m_data + index), static_cast<const void*>(m_data + index + 1),
+              static_cast<size_t>(m_count - index - 1) * sizeof(T));
+    }
+    --m_count;
+    return true;
+  }
+
   // Destroys the elements, last first; the storage stays.
   void Clear() {
     for (int32_t i = m_count - 1; i >= 0; --i) std::destroy_at(m_data + i);

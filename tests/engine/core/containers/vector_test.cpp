@@ -74,7 +74,7 @@ TEST(Vector, TryPushBackIsRefusedWhatTheHeapCannotServe) {
   EXPECT_EQ(Contents(vector), (std::vector<int32_t>{1, 2, 1}));
 }
 
-TEST(Vector, InsertAtShiftsTheTailAndRefusesIndicesOutsideTheElements) {
+TEST(Vector, InsertAtAndRemoveAtShiftTheTailAndRefuseIndicesOutsideTheElements) {
   paVector<int32_t> vector;
   for (int32_t value : {1, 2, 3}) EXPECT_TRUE(vector.PushBack(value));
   *vector.InsertAt(0) = 0;
@@ -86,6 +86,11 @@ TEST(Vector, InsertAtShiftsTheTailAndRefusesIndicesOutsideTheElements) {
   EXPECT_EQ(vector.GetCount(), 6);
   EXPECT_EQ(vector.At(6), nullptr);
   EXPECT_EQ(*vector.At(5), 4);
+  EXPECT_TRUE(vector.RemoveAt(2));
+  EXPECT_TRUE(vector.RemoveAt(vector.GetCount() - 1));
+  EXPECT_FALSE(vector.RemoveAt(vector.GetCount()));
+  EXPECT_FALSE(vector.RemoveAt(-1));
+  EXPECT_EQ(Contents(vector), (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
 TEST(Vector, InsertingAnElementOfTheVectorCopiesItBeforeTheStorageMoves) {
@@ -163,6 +168,9 @@ TEST(Vector, ElementsWithResourcesAreCopiedAndDestroyedOnce) {
     EXPECT_EQ(object.GetHolderCount(), 10);
     copy.Clear();
     EXPECT_EQ(object.GetHolderCount(), 5);
+    EXPECT_TRUE(holders.RemoveAt(0));
+    EXPECT_EQ(object.GetHolderCount(), 4);
+    EXPECT_TRUE(holders.PushBack(paLuaInstanceHandle(&object)));
     EXPECT_EQ(copy.GetCapacity(), 8);
     copy = holders;
     EXPECT_EQ(object.GetHolderCount(), 10);
