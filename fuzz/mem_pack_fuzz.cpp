@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "engine/core/io/mem_pack_reader.h"
-#include "engine/core/jobs/job_pool.h"
-#include "engine/core/runtime/main_thread.h"
 #include "mem_pack_fuzz_input.h"
-#include "platform/windows/thread.h"
+#include "mem_pack_fuzz_reader.h"
 
 namespace {
 
@@ -32,20 +30,6 @@ struct ExactCopy {
   uint8_t* bytes;
 };
 
-struct Reader {
-  Reader() {
-    paSetMainThreadId(platform::GetCurrentThreadId());
-    pool = new paJobPool(1);
-    first = new paMemPackPage(pool);
-    second = new paMemPackPage(pool);
-    reader = new paMemPackReader(first, second);
-  }
-  paJobPool* pool;
-  paMemPackPage* first;
-  paMemPackPage* second;
-  paMemPackReader* reader;
-};
-
 void CheckRead(paMemPackReader& reader, int32_t start, int32_t count) {
   ExactCopy out(nullptr, static_cast<size_t>(count));
   const int32_t copied = reader.Read(start, 0, out.bytes, count);
@@ -55,7 +39,7 @@ void CheckRead(paMemPackReader& reader, int32_t start, int32_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Reader fixture;
+  static paMemPackFuzzReader fixture;
   paMemPackFuzzParts parts;
   if (!paMemPackFuzzSplit(data, size, parts) || parts.dataSize > UINT32_MAX) return 0;
   const ExactCopy table(parts.table.data(), parts.table.size() * sizeof(paMemPackPageEntry));

@@ -10,10 +10,7 @@
 
 #include "engine/assets/files/mem_pack_image.h"
 #include "engine/core/io/mem_pack_reader.h"
-#include "engine/core/jobs/job_pool.h"
-#include "engine/core/jobs/job_registry.h"
-#include "engine/core/runtime/main_thread.h"
-#include "platform/windows/thread.h"
+#include "mem_pack_fuzz_reader.h"
 
 namespace {
 
@@ -22,25 +19,10 @@ namespace {
 constexpr uint32_t kMaxMembersRead = 16;
 constexpr int32_t kMaxMemberBytes = 3 * kMemPackChunkBytes;
 
-struct Reader {
-  Reader() {
-    paSetMainThreadId(platform::GetCurrentThreadId());
-    paJobRegistry::Build();
-    pool = new paJobPool(1);
-    first = new paMemPackPage(pool);
-    second = new paMemPackPage(pool);
-    reader = new paMemPackReader(first, second);
-  }
-  paJobPool* pool;
-  paMemPackPage* first;
-  paMemPackPage* second;
-  paMemPackReader* reader;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Reader fixture;
+  static paMemPackFuzzReader fixture;
   if (size > UINT32_MAX) return 0;
   // An image of exactly its size, 16-byte aligned as the engine allocates
   // it, so that the address sanitizer sees any byte read past its end.
