@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,47 +13,10 @@
 #include "engine/assets/blobs/blob_manager.h"
 #include "engine/assets/blobs/blob_test_support.h"
 #include "engine/assets/plain_data_resource.h"
-#include "engine/core/io/local_file_system.h"
-#include "engine/core/jobs/job_pool.h"
-#include "engine/core/jobs/job_registry.h"
-#include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
-#include "platform/windows/thread.h"
-#include "support/test_folder.h"
-#include "tools/blobset/blob_set_writer.h"
 
 namespace {
-
-// The local disk with a gate the "Blob Read" thread waits at before it opens
-// a stored file.
-class GatedFileSystem final : public paLocalFileSystem {
- public:
-  CFile* OpenRaw(const char* fullPath, bool create, uint8_t mode) override {
-    if (!paIsMainThread()) {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_waiting = true;
-      m_changed.notify_all();
-      m_changed.wait(lock, [this] { return m_open; });
-    }
-    return paLocalFileSystem::OpenRaw(fullPath, create, mode);
-  }
-  void SetOpen(bool open) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_open = open;
-    m_changed.notify_all();
-  }
-  bool WaitForReader() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_waiting; });
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  bool m_open = true;
-  bool m_waiting = false;
-};
 
 // What the listener heard, in order: "+name" loaded, "-name" released
 // ("-" alone for a record without a resource).
@@ -73,27 +34,15 @@ struct RecordingListener final : paAssetListener {
 class ResourceManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    paSetMainThreadId(platform::GetCurrentThreadId());
-    paJobRegistry::Build();
     ASSERT_TRUE(m_folder.IsValid());
-    m_files.SetRoot(m_folder.Path().c_str());
-    m_pool = std::make_unique<paJobPool>(1);
-    m_blobs = std::make_unique<paBlobManager>(&m_files, true, m_pool.get());
-    paBlobSetWriter writer(m_folder.Path(), true);
-    for (const auto& [name, bytes] : {std::pair{"data/a.bin", m_bytesA}, std::pair{"data/ärger.bin", m_bytesB}}) {
-      ASSERT_TRUE(writer.Add(name, {bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                    paBlobPartEncoding::CompressedPieces}));
-    }
-    ASSERT_TRUE(writer.WriteBlobSet("set.blobset.pc"));
-    ASSERT_TRUE(m_blobs->AddBlobset("set.blobset.pc"));
+    const paBlobPartEncoding compressed = paBlobPartEncoding::CompressedPieces;
+    ASSERT_NO_FATAL_FAILURE(m_packs.WriteBlobs("set.blobset.pc", {{"data/a.bin", {paTestPart(m_bytesA, compressed), {}}},
+                                                                  {"data/ärger.bin", {paTestPart(m_bytesB, compressed), {}}}}));
     m_manager = std::make_unique<paPlainDataManager>("ActionManager", m_blobs.get(), &m_listener);
   }
   void TearDown() override {
-    m_files.SetOpen(true);
+    m_files.Open();
     m_manager.reset();
-    m_blobs.reset();
-    m_pool.reset();
-    paSetMainThreadId(0);
   }
 
   // Updates until no read is pending; false after ten seconds.
@@ -111,10 +60,10 @@ class ResourceManagerTest : public ::testing::Test {
     return data && memcmp(data, bytes.data(), bytes.size()) == 0;
   }
 
-  paTestFolder m_folder;
-  GatedFileSystem m_files;
-  std::unique_ptr<paJobPool> m_pool;
-  std::unique_ptr<paBlobManager> m_blobs;
+  paTestBlobPacks<paTestGatedFiles> m_packs{1, true};
+  paTestFolder& m_folder = m_packs.folder;
+  paTestGatedFiles& m_files = m_packs.files;
+  std::unique_ptr<paBlobManager>& m_blobs = m_packs.blobs;
   RecordingListener m_listener;
   std::unique_ptr<paPlainDataManager> m_manager;
   const paTestBytes m_bytesA = paTestCompressible(300000);
@@ -242,7 +191,7 @@ TEST_F(ResourceManagerTest, FailedReadsEndAsReleases) {
 }
 
 TEST_F(ResourceManagerTest, FlushWaitsForAReadStillWriting) {
-  m_files.SetOpen(false);
+  m_files.Close();
   paResource* resource = m_manager->Load("data/a.bin");
   ASSERT_TRUE(m_files.WaitForReader());
   m_blobs->Stop();
@@ -250,7 +199,7 @@ TEST_F(ResourceManagerTest, FlushWaitsForAReadStillWriting) {
   std::thread opener([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     opened = true;
-    m_files.SetOpen(true);
+    m_files.Open();
   });
   m_manager->FlushPendingLoads();
   EXPECT_TRUE(opened) << "the flush returned while the read could still write";
@@ -283,15 +232,7 @@ void RegisterTestManager(lua_State* state) {
 class ResourceManagerLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    paSetMainThreadId(platform::GetCurrentThreadId());
-    paJobRegistry::Build();
-    m_files.SetRoot(m_folder.Path().c_str());
-    m_pool = std::make_unique<paJobPool>(1);
-    m_blobs = std::make_unique<paBlobManager>(&m_files, true, m_pool.get());
-    paBlobSetWriter writer(m_folder.Path(), true);
-    ASSERT_TRUE(writer.Add("grids/court.grid", {m_bytes.data(), static_cast<uint32_t>(m_bytes.size())}));
-    ASSERT_TRUE(writer.WriteBlobSet("set.blobset.pc"));
-    ASSERT_TRUE(m_blobs->AddBlobset("set.blobset.pc"));
+    ASSERT_NO_FATAL_FAILURE(m_packs.WriteBlobs("set.blobset.pc", {{"grids/court.grid", {paTestPart(m_bytes), {}}}}));
     m_manager = std::make_unique<paPlainDataManager>("InfoGridManager", m_blobs.get(), &m_notifier);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     paLuaBindingList::RunAll(L);
@@ -303,15 +244,10 @@ class ResourceManagerLuaTest : public LuaTest {
   void TearDown() override {
     LuaTest::TearDown();
     m_manager.reset();
-    m_blobs.reset();
-    m_pool.reset();
-    paSetMainThreadId(0);
   }
 
-  paTestFolder m_folder;
-  paLocalFileSystem m_files;
-  std::unique_ptr<paJobPool> m_pool;
-  std::unique_ptr<paBlobManager> m_blobs;
+  paTestBlobPacks<> m_packs{1, true};
+  std::unique_ptr<paBlobManager>& m_blobs = m_packs.blobs;
   paAssetNotifier m_notifier;
   std::unique_ptr<paPlainDataManager> m_manager;
   const paTestBytes m_bytes = paTestNoise(64);

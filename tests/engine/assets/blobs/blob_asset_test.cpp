@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,42 +12,17 @@
 #include "engine/assets/asset_manager.h"
 #include "engine/assets/asset_notifier.h"
 #include "engine/assets/blobs/blob_manager.h"
-#include "engine/core/io/local_file_system.h"
-#include "engine/core/jobs/job_pool.h"
-#include "engine/core/jobs/job_registry.h"
-#include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/core/core_stack.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "platform/windows/thread.h"
-#include "support/test_folder.h"
 #include "tools/blobset/blob_set_writer.h"
 
 namespace {
 
-// The local disk, with a gate that holds the "Blob Read" thread before it
-// opens a stored file, so a read can be kept in flight.
-class GatedFiles final : public paLocalFileSystem {
- public:
-  CFile* OpenRaw(const char* fullPath, bool create, uint8_t mode) override {
-    if (!paIsMainThread()) {
-      waiting = true;
-      while (!open) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return paLocalFileSystem::OpenRaw(fullPath, create, mode);
-  }
-  std::atomic<bool> open{true};
-  std::atomic<bool> waiting{false};
-};
-
 class BlobAssetTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    paSetMainThreadId(platform::GetCurrentThreadId());
-    paJobRegistry::Build();
-    m_files.SetRoot(m_folder.Path().c_str());
-    m_pool = std::make_unique<paJobPool>(1);
-    m_blobs = std::make_unique<paBlobManager>(&m_files, true, m_pool.get());
     m_assets = std::make_unique<paAssetManager>("Game", nullptr, nullptr, nullptr, m_blobs.get(), nullptr);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     paLuaBindingList::RunAll(L);
@@ -56,31 +30,25 @@ class BlobAssetTest : public LuaTest {
     SetGlobalObject("assets", *paLua::GetAssetManagerRecord(), m_assets.get());
   }
   void TearDown() override {
-    m_files.open = true;
+    m_files.Open();
     EXPECT_TRUE(m_assets->UnloadAll(true));
     LuaTest::TearDown();
     m_assets.reset();
-    m_blobs.reset();
-    m_pool.reset();
-    paSetMainThreadId(0);
   }
 
   // Writes the blobs with the project's writer and loads their set.
   void Write(std::initializer_list<std::pair<const char*, std::pair<paTestBytes, paTestBytes>>> blobs) {
-    paBlobSetWriter writer(m_folder.Path(), true);
+    paTestBlobList list;
     for (const auto& [name, parts] : blobs) {
-      ASSERT_TRUE(writer.Add(name, {parts.first.data(), static_cast<uint32_t>(parts.first.size()),
-                                    paBlobPartEncoding::CompressedPieces},
-                             {parts.second.data(), static_cast<uint32_t>(parts.second.size()), paBlobPartEncoding::Raw}));
+      list.push_back({name, {paTestPart(parts.first, paBlobPartEncoding::CompressedPieces), paTestPart(parts.second)}});
     }
-    ASSERT_TRUE(writer.WriteBlobSet("set.blobset.pc"));
-    ASSERT_TRUE(m_blobs->AddBlobset("set.blobset.pc"));
+    m_packs.WriteBlobs("set.blobset.pc", list);
   }
 
-  paTestFolder m_folder;
-  GatedFiles m_files;
-  std::unique_ptr<paJobPool> m_pool;
-  std::unique_ptr<paBlobManager> m_blobs;
+  paTestBlobPacks<paTestGatedFiles> m_packs{1, true};
+  paTestFolder& m_folder = m_packs.folder;
+  paTestGatedFiles& m_files = m_packs.files;
+  std::unique_ptr<paBlobManager>& m_blobs = m_packs.blobs;
   std::unique_ptr<paAssetManager> m_assets;
 };
 
@@ -92,14 +60,14 @@ TEST_F(BlobAssetTest, OneFileGivesOneSharedAssetHoldingBothParts) {
   const paTestBytes part1 = paTestCompressible(100000);
   const paTestBytes part2 = paTestNoise(333);
   Write({{"scripts/table.bin", {part1, part2}}});
-  m_files.open = false;
+  m_files.Close();
   CBlobAsset* first = m_assets->LoadBlob("scripts/table.bin");
   CBlobAsset* second = m_assets->LoadBlob("scripts/table.bin");
   ASSERT_EQ(first, second);
   EXPECT_EQ(first->GetKey().GetText(), std::string("scripts/table.bin#Blob"));
   EXPECT_EQ(first->GetState(), CAssetBase::kLoading);
   EXPECT_EQ(first->GetReferenceCount(), 3);  // two owners and the queue
-  m_files.open = true;
+  m_files.Open();
   m_assets->WaitUntilLoaded(first);
   ASSERT_TRUE(first->IsReadyForUse());
   EXPECT_EQ(first->GetReferenceCount(), 2);
@@ -144,16 +112,14 @@ TEST_F(BlobAssetTest, AnEmptyBlobIsReadyWithEmptyData) {
 
 TEST_F(BlobAssetTest, ReleasingABlobWhoseReadIsInFlightWaitsForTheRead) {
   Write({{"slow", {paTestCompressible(5000), {}}}});
-  m_files.open = false;
+  m_files.Close();
   CBlobAsset* blob = m_assets->LoadBlob("slow");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!m_files.waiting && std::chrono::steady_clock::now() < until) platform::Sleep(1);
-  ASSERT_TRUE(m_files.waiting);
+  ASSERT_TRUE(m_files.WaitForReader());
   std::atomic<bool> opened{false};
   std::thread opener([&] {
     platform::Sleep(50);
     opened = true;
-    m_files.open = true;
+    m_files.Open();
   });
   // Dropping the queue's reference as well makes this the last release
   // while the read is still in flight.

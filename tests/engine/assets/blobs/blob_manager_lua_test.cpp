@@ -4,41 +4,23 @@
 
 #include "blob_test_support.h"
 #include "engine/assets/blobs/blob_manager.h"
-#include "engine/core/io/local_file_system.h"
-#include "engine/core/jobs/job_pool.h"
-#include "engine/core/jobs/job_registry.h"
-#include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
-#include "platform/windows/thread.h"
-#include "support/test_folder.h"
 
 namespace {
 
 class BlobManagerLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    paSetMainThreadId(platform::GetCurrentThreadId());
-    paJobRegistry::Build();
-    m_files.SetRoot(m_folder.Path().c_str());
-    m_pool = std::make_unique<paJobPool>(1);
-    m_manager = std::make_unique<paBlobManager>(&m_files, true, m_pool.get());
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     paLuaBindingList::RunAll(L);
     lua_settop(L, 0);
     SetGlobalObject("blobs", *paLua::GetBlobManagerRecord(), m_manager.get());
   }
-  void TearDown() override {
-    LuaTest::TearDown();
-    m_manager.reset();
-    m_pool.reset();
-    paSetMainThreadId(0);
-  }
 
-  paTestFolder m_folder;
-  paLocalFileSystem m_files;
-  std::unique_ptr<paJobPool> m_pool;
-  std::unique_ptr<paBlobManager> m_manager;
+  paTestBlobPacks<> m_packs{1, true};
+  paTestFolder& m_folder = m_packs.folder;
+  std::unique_ptr<paBlobManager>& m_manager = m_packs.blobs;
 };
 
 TEST_F(BlobManagerLuaTest, AddBlobsetLoadsTheIndexAndTheOtherMethodsTakeTheirArguments) {

@@ -3,93 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "blob_test_support.h"
-#include "engine/core/io/local_file_system.h"
-#include "engine/core/jobs/job_pool.h"
-#include "engine/core/jobs/job_registry.h"
-#include "engine/core/runtime/main_thread.h"
-#include "platform/windows/thread.h"
-#include "support/test_folder.h"
 #include "tools/blobset/blob_set_writer.h"
 
 namespace {
 
-// The local disk, with a gate the "Blob Read" thread waits at before it
-// opens a stored file, and a record of what that thread opened.
-class GatedFileSystem final : public paLocalFileSystem {
- public:
-  CFile* OpenRaw(const char* fullPath, bool create, uint8_t mode) override {
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      if (!paIsMainThread()) {
-        ++m_waiting;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-        --m_waiting;
-        const std::string path(fullPath);
-        m_opened.push_back(path.substr(path.find_last_of("/\\") + 1));
-      }
-    }
-    return paLocalFileSystem::OpenRaw(fullPath, create, mode);
-  }
-  void Close() { SetGate(false); }
-  void Open() { SetGate(true); }
-  // Waits until the reader thread stands at the gate.
-  bool WaitForReader() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_waiting > 0; });
-  }
-  std::vector<std::string> Opened() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_opened;
-  }
-
- private:
-  void SetGate(bool open) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_open = open;
-    m_changed.notify_all();
-  }
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  bool m_open = true;
-  int32_t m_waiting = 0;
-  std::vector<std::string> m_opened;
-};
-
 class BlobTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    paSetMainThreadId(platform::GetCurrentThreadId());
-    paJobRegistry::Build();
-    ASSERT_TRUE(m_folder.IsValid());
-    m_files.SetRoot(m_folder.Path().c_str());
-    m_pool = std::make_unique<paJobPool>(2);
-  }
+  void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
   void TearDown() override {
     m_files.Open();
     m_manager.reset();
-    m_pool.reset();
-    paSetMainThreadId(0);
   }
-  void Make(bool hashed) { m_manager = std::make_unique<paBlobManager>(&m_files, hashed, m_pool.get()); }
+  void Make(bool hashed) { m_packs.Make(hashed); }
 
   // Writes the blobs with the project's writer and loads their set.
-  void Write(bool hashed, const std::vector<std::pair<std::string, std::pair<paBlobPartSource, paBlobPartSource>>>& blobs) {
-    paBlobSetWriter writer(m_folder.Path(), hashed);
-    for (const auto& [name, parts] : blobs) ASSERT_TRUE(writer.Add(name.c_str(), parts.first, parts.second));
+  void Write(bool hashed, const paTestBlobList& blobs) {
     if (!m_manager) Make(hashed);
-    if (hashed) {
-      ASSERT_TRUE(writer.WriteBlobSet("set.blobset.pc"));
-      ASSERT_TRUE(m_manager->AddBlobset("set.blobset.pc"));
-    }
+    m_packs.WriteBlobs("set.blobset.pc", blobs);
   }
   // A hashed blob whose stored bytes and location are given as they are.
   void WriteDamaged(const char* name, const paTestBytes& stored, const paBlobLocation& location) {
@@ -103,15 +39,11 @@ class BlobTest : public ::testing::Test {
   }
   int64_t PieceJobs() { return m_manager->GetReader().GetDecompressor().GetPieceJobCount(); }
 
-  paTestFolder m_folder;
-  GatedFileSystem m_files;
-  std::unique_ptr<paJobPool> m_pool;
-  std::unique_ptr<paBlobManager> m_manager;
+  paTestBlobPacks<paTestGatedFiles> m_packs{2};
+  paTestFolder& m_folder = m_packs.folder;
+  paTestGatedFiles& m_files = m_packs.files;
+  std::unique_ptr<paBlobManager>& m_manager = m_packs.blobs;
 };
-
-paBlobPartSource Part(const paTestBytes& bytes, paBlobPartEncoding encoding) {
-  return {bytes.data(), static_cast<uint32_t>(bytes.size()), encoding};
-}
 
 bool Holds(const paDataBuffer& buffer, const paTestBytes& bytes) {
   return buffer.GetSize() == bytes.size() && memcmp(buffer.GetData(), bytes.data(), bytes.size()) == 0;
@@ -203,8 +135,9 @@ TEST_P(BlobLayoutTest, BothPartsArriveInTheirBuffersInEitherLayout) {
   const bool hashed = GetParam();
   const paTestBytes main = paTestCompressible(600000);
   const paTestBytes texels = paTestNoise(70000);
-  Write(hashed, {{"models/court.mdl", {Part(main, paBlobPartEncoding::CompressedPieces), Part(texels, paBlobPartEncoding::Raw)}},
-                 {"ui/icon.img", {Part(texels, paBlobPartEncoding::Raw), {}}}});
+  Write(hashed, {{"models/court.mdl",
+                  {paTestPart(main, paBlobPartEncoding::CompressedPieces), paTestPart(texels, paBlobPartEncoding::Raw)}},
+                 {"ui/icon.img", {paTestPart(texels, paBlobPartEncoding::Raw), {}}}});
   EXPECT_TRUE(m_manager->GetIndex().Contains("models/court.mdl"));
   EXPECT_FALSE(m_manager->GetIndex().Contains("models/other.mdl"));
 
@@ -229,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(HashedAndPlain, BlobLayoutTest, ::testing::Bool());
 
 TEST_F(BlobTest, AWindowOfARawPartLandsAtTheBufferStart) {
   const paTestBytes bytes = paTestNoise(5000);
-  Write(true, {{"sounds/hit.snd", {Part(bytes, paBlobPartEncoding::Raw), {}}}});
+  Write(true, {{"sounds/hit.snd", {paTestPart(bytes, paBlobPartEncoding::Raw), {}}}});
   std::vector<uint8_t> out(300, 0xEE);
   paBlobReadRequest request;
   m_manager->RequestReadInto(request, "sounds/hit.snd", out.data(), 300, nullptr, 0, false, 200, 1234);
@@ -242,9 +175,9 @@ TEST_F(BlobTest, AWindowOfARawPartLandsAtTheBufferStart) {
 
 TEST_F(BlobTest, APriorityRequestIsServedNextAndEmptyBlobsAtOnce) {
   const paTestBytes bytes = paTestNoise(100);
-  Write(true, {{"a", {Part(bytes, paBlobPartEncoding::Raw), {}}},
-               {"b", {Part(bytes, paBlobPartEncoding::Raw), {}}},
-               {"urgent", {Part(bytes, paBlobPartEncoding::Raw), {}}},
+  Write(true, {{"a", {paTestPart(bytes, paBlobPartEncoding::Raw), {}}},
+               {"b", {paTestPart(bytes, paBlobPartEncoding::Raw), {}}},
+               {"urgent", {paTestPart(bytes, paBlobPartEncoding::Raw), {}}},
                {"empty", {{}, {}}}});
   m_files.Close();
   paBlobReadRequest requests[5];
@@ -266,7 +199,7 @@ TEST_F(BlobTest, APriorityRequestIsServedNextAndEmptyBlobsAtOnce) {
 
 TEST_F(BlobTest, StoppingDropsQueuedRequestsAndRefusesNewOnes) {
   const paTestBytes bytes = paTestNoise(100);
-  Write(true, {{"a", {Part(bytes, paBlobPartEncoding::Raw), {}}}});
+  Write(true, {{"a", {paTestPart(bytes, paBlobPartEncoding::Raw), {}}}});
   m_files.Close();
   paBlobReadRequest inFlight, queued;
   m_manager->RequestRead(inFlight, "a", 0, false);
@@ -308,10 +241,11 @@ TEST_F(BlobTest, PiecesCrossStagingBuffersAndJobsRunOnlyForCompressedPieces) {
   const paTestBytes noise = paTestNoise(2 * kBlobStagingBytes + 7);
   const paTestBytes exact = paTestCompressible(kBlobPieceOutputBytes);
   const paTestBytes oneMore = paTestCompressible(kBlobPieceOutputBytes + 1);
-  Write(true, {{"big", {Part(big, paBlobPartEncoding::CompressedPieces), Part(noise, paBlobPartEncoding::CompressedPieces)}},
-               {"stored", {Part(noise, paBlobPartEncoding::StoredPieces), {}}},
-               {"exact", {Part(exact, paBlobPartEncoding::CompressedPieces), {}}},
-               {"onemore", {Part(oneMore, paBlobPartEncoding::CompressedPieces), {}}}});
+  Write(true, {{"big",
+                {paTestPart(big, paBlobPartEncoding::CompressedPieces), paTestPart(noise, paBlobPartEncoding::CompressedPieces)}},
+               {"stored", {paTestPart(noise, paBlobPartEncoding::StoredPieces), {}}},
+               {"exact", {paTestPart(exact, paBlobPartEncoding::CompressedPieces), {}}},
+               {"onemore", {paTestPart(oneMore, paBlobPartEncoding::CompressedPieces), {}}}});
   struct Case {
     const char* name;
     const paTestBytes* part1;
@@ -358,7 +292,7 @@ paTestBytes Join(std::initializer_list<paTestBytes> parts) {
 
 TEST_F(BlobTest, DamagedDataFailsTheRequestAndTheReaderGoesOn) {
   const paTestBytes good = paTestCompressible(kBlobPieceOutputBytes + 5000);
-  Write(true, {{"good", {Part(good, paBlobPartEncoding::CompressedPieces), {}}}});
+  Write(true, {{"good", {paTestPart(good, paBlobPartEncoding::CompressedPieces), {}}}});
   const paTestBytes stream = paBlobWriter::EncodePieces(good.data(), good.size(), true);
   ASSERT_LT(stream.size(), good.size());
   const uint32_t n = static_cast<uint32_t>(good.size());

@@ -2,21 +2,35 @@
 
 // Fixture files for the blob tests: data that compresses (or does not),
 // hand-made blob sets and stored files for the damaged cases the writer
-// never makes, and polling with a time limit.
+// never makes, polling with a time limit, a local disk whose reads can be
+// held, and a blob manager over a temporary folder.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/blobs/blob_location.h"
+#include "engine/assets/blobs/blob_manager.h"
 #include "engine/assets/blobs/blob_name_hash.h"
 #include "engine/assets/blobs/blob_read_request.h"
+#include "engine/core/io/local_file_system.h"
+#include "engine/core/jobs/job_pool.h"
+#include "engine/core/jobs/job_registry.h"
+#include "engine/core/runtime/main_thread.h"
+#include "platform/windows/thread.h"
+#include "support/test_folder.h"
+#include "tools/blobset/blob_set_writer.h"
 
 using paTestBytes = std::vector<uint8_t>;
 
@@ -86,3 +100,95 @@ inline int32_t paTestPollUntilDone(paBlobReadRequest& request) {
   }
   return -1;
 }
+
+// The local disk with a gate, for the tests that keep a read in flight: the
+// gate holds every thread but the main one (so the "Blob Read" thread) before
+// it opens a file, and records the names that thread opened.
+class paTestGatedFiles final : public paLocalFileSystem {
+ public:
+  CFile* OpenRaw(const char* fullPath, bool create, uint8_t mode) override {
+    if (!paIsMainThread()) {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      ++m_waiting;
+      m_changed.notify_all();
+      m_changed.wait(lock, [this] { return m_open; });
+      --m_waiting;
+      const std::string path(fullPath);
+      m_opened.push_back(path.substr(path.find_last_of("/\\") + 1));
+    }
+    return paLocalFileSystem::OpenRaw(fullPath, create, mode);
+  }
+  void Close() { SetGate(false); }
+  void Open() { SetGate(true); }
+  // Waits until a reader stands at the gate; false after ten seconds.
+  bool WaitForReader() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_waiting > 0; });
+  }
+  // The names, without their folders, of the files the reader opened.
+  std::vector<std::string> Opened() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_opened;
+  }
+
+ private:
+  void SetGate(bool open) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_open = open;
+    m_changed.notify_all();
+  }
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_open = true;
+  int32_t m_waiting = 0;
+  std::vector<std::string> m_opened;
+};
+
+// The bytes as one part of a blob, stored with `encoding`.
+inline paBlobPartSource paTestPart(const paTestBytes& bytes, paBlobPartEncoding encoding = paBlobPartEncoding::Raw) {
+  return {bytes.data(), static_cast<uint32_t>(bytes.size()), encoding};
+}
+
+// Blobs to write: each name with its two parts.
+using paTestBlobList = std::vector<std::pair<std::string, std::pair<paBlobPartSource, paBlobPartSource>>>;
+
+// A blob manager over a temporary folder, read through `Files`: this thread
+// is the main thread, the jobs are registered and a pool of `workers`
+// threads serves the manager, made at once or later by Make. Whatever reads
+// blobs must be gone before this ends; it ends the manager, then the pool.
+template <typename Files = paLocalFileSystem>
+class paTestBlobPacks {
+ public:
+  explicit paTestBlobPacks(int32_t workers) {
+    paSetMainThreadId(platform::GetCurrentThreadId());
+    paJobRegistry::Build();
+    files.SetRoot(folder.Path().c_str());
+    pool = std::make_unique<paJobPool>(workers);
+  }
+  paTestBlobPacks(int32_t workers, bool hashed) : paTestBlobPacks(workers) { Make(hashed); }
+  ~paTestBlobPacks() {
+    blobs.reset();
+    pool.reset();
+    paSetMainThreadId(0);
+  }
+  paTestBlobPacks(const paTestBlobPacks&) = delete;
+  paTestBlobPacks& operator=(const paTestBlobPacks&) = delete;
+
+  void Make(bool hashed) { blobs = std::make_unique<paBlobManager>(&files, hashed, pool.get()); }
+
+  // Writes the blobs with the project's writer, named as the manager names
+  // them; with hashed names also their blob set `set`, which the manager
+  // adds (plain names are found without one).
+  void WriteBlobs(const char* set, const paTestBlobList& list) {
+    paBlobSetWriter writer(folder.Path(), blobs->HasHashedNames());
+    for (const auto& [name, parts] : list) ASSERT_TRUE(writer.Add(name.c_str(), parts.first, parts.second));
+    if (!blobs->HasHashedNames()) return;
+    ASSERT_TRUE(writer.WriteBlobSet(set));
+    ASSERT_TRUE(blobs->AddBlobset(set));
+  }
+
+  paTestFolder folder;
+  Files files;
+  std::unique_ptr<paJobPool> pool;
+  std::unique_ptr<paBlobManager> blobs;
+};

@@ -7,15 +7,8 @@
 #include "blob_test_support.h"
 #include "engine/assets/blobs/blob_manager.h"
 #include "engine/assets/blobs/flat_data_load.h"
-#include "engine/core/io/local_file_system.h"
-#include "engine/core/jobs/job_pool.h"
-#include "engine/core/jobs/job_registry.h"
-#include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/luabind/math/lua_vec3.h"
-#include "platform/windows/thread.h"
-#include "support/test_folder.h"
-#include "tools/blobset/blob_set_writer.h"
 #include "tools/flatdata/flat_data_writer.h"
 
 namespace {
@@ -25,20 +18,12 @@ namespace {
 class FlatDataLoadTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    paSetMainThreadId(platform::GetCurrentThreadId());
-    paJobRegistry::Build();
     RunRegistrar(paLua::RegisterVec3);
     RunRegistrar(paFlatData::RegisterFlatLuaTable);
-    m_files.SetRoot(m_folder.Path().c_str());
-    m_pool = std::make_unique<paJobPool>(2);
-    m_manager = std::make_unique<paBlobManager>(&m_files, true, m_pool.get());
   }
   void TearDown() override {
     paFlatData::Unload(m_config);
     LuaTest::TearDown();
-    m_manager.reset();
-    m_pool.reset();
-    paSetMainThreadId(0);
   }
 
   // root.speed = <42 from the initialisation block>, root.spin = vec3(1, 2, 3),
@@ -60,23 +45,16 @@ class FlatDataLoadTest : public LuaTest {
                    {data.OffsetOf(paFlatDataWriter::ObjectPlace(spin))});
     const std::vector<uint8_t> initBytes = init.Write();
 
-    paBlobSetWriter writer(m_folder.Path(), true);
-    ASSERT_TRUE(writer.Add("flatluadata.blob", {main.data(), static_cast<uint32_t>(main.size()),
-                                                paBlobPartEncoding::CompressedPieces}));
-    if (withInit) {
-      ASSERT_TRUE(writer.Add("flatluadata.init.blob",
-                             {initBytes.data(), static_cast<uint32_t>(initBytes.size()), paBlobPartEncoding::Raw}));
-    }
-    ASSERT_TRUE(writer.WriteBlobSet("data-0.blobset.pc"));
-    ASSERT_TRUE(m_manager->AddBlobset("data-0.blobset.pc"));
+    paTestBlobList blobs = {{"flatluadata.blob", {paTestPart(main, paBlobPartEncoding::CompressedPieces), {}}}};
+    if (withInit) blobs.push_back({"flatluadata.init.blob", {paTestPart(initBytes), {}}});
+    m_packs.WriteBlobs("data-0.blobset.pc", blobs);
   }
 
   uint8_t* Load() { return m_config = paFlatData::Load(L, *m_manager, paFlatData::kScriptConfigName, &m_reason); }
 
-  paTestFolder m_folder;
-  paLocalFileSystem m_files;
-  std::unique_ptr<paJobPool> m_pool;
-  std::unique_ptr<paBlobManager> m_manager;
+  paTestBlobPacks<> m_packs{2, true};
+  paTestFolder& m_folder = m_packs.folder;
+  std::unique_ptr<paBlobManager>& m_manager = m_packs.blobs;
   uint8_t* m_config = nullptr;
   paFlatDataReason m_reason;
 };

@@ -16,13 +16,6 @@
 #include "engine/assets/blobs/blob_test_support.h"
 #include "engine/assets/blobs/blob_manager.h"
 #include "engine/assets/files/mem_file_system.h"
-#include "engine/core/io/local_file_system.h"
-#include "engine/core/jobs/job_pool.h"
-#include "engine/core/jobs/job_registry.h"
-#include "engine/core/runtime/main_thread.h"
-#include "platform/windows/thread.h"
-#include "support/test_folder.h"
-#include "tools/blobset/blob_set_writer.h"
 #include "tools/mempack/mem_pack_writer.h"
 
 // Keeps the objects the memory file system announces, in order.
@@ -50,27 +43,15 @@ inline std::vector<uint8_t> paTestPackImage(const paTestMembers& members) {
 class paTestMemPackEnv {
  public:
   explicit paTestMemPackEnv(const paString& orderFilter = paString()) {
-    paSetMainThreadId(platform::GetCurrentThreadId());
-    paJobRegistry::Build();
-    disk.SetRoot(folder.Path().c_str());
-    pool = std::make_unique<paJobPool>(2);
-    blobs = std::make_unique<paBlobManager>(&disk, true, pool.get());
-    files = std::make_unique<paMemFileSystem>(blobs.get(), &disk, pool.get(), &listener, orderFilter);
+    files = std::make_unique<paMemFileSystem>(blobs.get(), &disk, packs.pool.get(), &listener, orderFilter);
   }
-  ~paTestMemPackEnv() {
-    files.reset();
-    blobs.reset();
-    pool.reset();
-    paSetMainThreadId(0);
-  }
+  // The memory file system reads blobs: it ends before the blob manager.
+  ~paTestMemPackEnv() { files.reset(); }
 
   // Stores the image as the blob `name` in a blob set of its own.
   void StoreImage(const char* name, const std::vector<uint8_t>& image) {
-    paBlobSetWriter writer(folder.Path(), true);
-    ASSERT_TRUE(writer.Add(name, {image.data(), static_cast<uint32_t>(image.size()), paBlobPartEncoding::Raw}));
     const std::string set = "set" + std::to_string(m_sets++) + ".pc";
-    ASSERT_TRUE(writer.WriteBlobSet(set.c_str()));
-    ASSERT_TRUE(blobs->AddBlobset(set.c_str()));
+    packs.WriteBlobs(set.c_str(), {{name, {paTestPart(image), {}}}});
   }
   void StorePack(const char* name, const paTestMembers& members) { StoreImage(name, paTestPackImage(members)); }
 
@@ -100,11 +81,11 @@ class paTestMemPackEnv {
     return bytes;
   }
 
-  paTestFolder folder;
-  paLocalFileSystem disk;
-  std::unique_ptr<paJobPool> pool;
-  std::unique_ptr<paBlobManager> blobs;
   paTestPackListener listener;
+  paTestBlobPacks<> packs{2, true};
+  paTestFolder& folder = packs.folder;
+  paLocalFileSystem& disk = packs.files;
+  std::unique_ptr<paBlobManager>& blobs = packs.blobs;
   std::unique_ptr<paMemFileSystem> files;
 
  private:
