@@ -207,20 +207,6 @@ constinit paLuaClassRecord s_managerRecord;
 void UpdateFromScript(paAssetManager& manager) { manager.Update(paAssetManager::kScriptUpdateBudget); }
 void PrintInfo(paAssetManager&) {}
 
-// unloadAll(force [, ignored]): the force flag is read as a boolean.
-int UnloadAllFunction(lua_State* state) {
-  paAssetManager& manager = paLuaStack<paAssetManager&>::Get(state, 1);
-  const bool force = lua_toboolean(state, 2) != 0;
-  lua_pushboolean(state, manager.UnloadAll(force));
-  return 1;
-}
-
-// setLockdown(flag): the flag is read as a boolean.
-int SetLockdownFunction(lua_State* state) {
-  paLuaStack<paAssetManager&>::Get(state, 1).SetLockdown(lua_toboolean(state, 2) != 0);
-  return 0;
-}
-
 // Calls the Lua function at stack position 2 with no arguments; its errors
 // are the script's and end the wait.
 void CallWaitFunction(void* state) {
@@ -267,10 +253,10 @@ void RegisterAssetManager(lua_State* state) {
   paLua::ReferenceClass<paAssetManager>(state, &s_managerRecord, "CAssetManager")
       .Method<&UpdateFromScript>("update")
       .Method<&paAssetManager::HasPendingLoads>("pendingLoads")
-      .Method("unloadAll", UnloadAllFunction)
+      .Method<&paAssetManager::UnloadAll>("unloadAll")
       .Method<&paAssetManager::RunRenderThreadBinds>("renderThreadBind")
       .Method<&PrintInfo>("printInfo")
-      .Method("setLockdown", SetLockdownFunction)
+      .Method<&paAssetManager::SetLockdown>("setLockdown")
       .Method("waitForAll", WaitForAllFunction)
       .Method<&LoadBlobFromScript>("loadBlob")
       .End();

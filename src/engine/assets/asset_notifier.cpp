@@ -323,10 +323,7 @@ int JoinDecrement(lua_State* state) {
   return 0;
 }
 
-int PushLoadingRefs(lua_State* state) {
-  paAssetNotifier* notifier = paLuaStack<paAssetNotifier*>::Get(state, 1);
-  return paLua::PushObject(state, &s_loadRefDictRecord, &notifier->GetLoadingRefs());
-}
+CAssetNotifierLoadRefDict* GetLoadingRefs(paAssetNotifier& notifier) { return &notifier.GetLoadingRefs(); }
 
 int PushJoinCounts(lua_State* state) {
   paAssetNotifier* notifier = paLuaStack<paAssetNotifier*>::Get(state, 1);
@@ -390,13 +387,7 @@ int DictAt(lua_State* state) { return PushChain(state) ? 1 : 0; }
 // The chains belong to the notifier: every record a script can reach is
 // either free or in a chain already, and linking it a second time would
 // hand one record out twice. Insertion is refused.
-int DictInsert(lua_State* state) {
-  CheckDict(state);
-  paLuaStack<CIAsset*>::Get(state, 2);
-  paLuaStack<CAssetNotifierLoadRef*>::Get(state, 3);
-  lua_pushboolean(state, false);
-  return 1;
-}
+bool DictInsert(LoadRefDict&, CIAsset*, CAssetNotifierLoadRef*) { return false; }
 
 // Emptying the table gives its records back to the pool, as a flush does.
 void DictClear(LoadRefDict& dict) { dict.GetNotifier()->FlushPendingLoads(); }
@@ -451,7 +442,7 @@ void RegisterAssetNotifier(lua_State* state) {
       .Method("get", DictGet)
       .Method("at", DictAt)
       .Method("iter", DictIter)
-      .Method("insert", DictInsert)
+      .Method<&DictInsert>("insert")
       .Method<&DictClear>("clear")
       .End();
 
@@ -460,7 +451,7 @@ void RegisterAssetNotifier(lua_State* state) {
       .Method<&paAssetNotifier::PrintPendingLoads>("printPendingLoads")
       .Method("assetJoinIncrement", JoinIncrement)
       .Method("assetJoinDecrement", JoinDecrement)
-      .Property("loadingRefs", PushLoadingRefs)
+      .Property<&GetLoadingRefs>("loadingRefs")
       .FieldReadOnly<&paAssetNotifier::m_joinTotal>("luaAssetJoinsCount")
       .Property("luaAssetJoinsCountDict", PushJoinCounts)
       .End();
