@@ -25,17 +25,18 @@ set(layers
   "engine/luabind/flatdata/|7"    # flat script data read in place (beside dataconfig, not including it)
   "engine/assets/|8"          # assets, file systems and platform services (beside util, not including it)
   "engine/util/|8"
-  "engine/app/|9"
-  "engine/input/|10"
-  "engine/anim/|11"
-  "game/attributes/|12"       # player attributes and the game constants
-  "engine/render/|13"
-  "engine/sound/|14"
-  "engine/panet/|15"
-  "engine/zedazi/|16"
-  "tools/|17"                # the developer tools (src/tools) and the data writers (tools/)
-  "main.cpp|18"              # the program, above every engine layer
-  "build/|18")               # tests of the build itself
+  "engine/save/|9"           # saved games: the service, descriptors, files and jobs
+  "engine/app/|10"
+  "engine/input/|11"
+  "engine/anim/|12"
+  "game/attributes/|13"       # player attributes and the game constants
+  "engine/render/|14"
+  "engine/sound/|15"
+  "engine/panet/|16"
+  "engine/zedazi/|17"
+  "tools/|18"                # the developer tools (src/tools) and the data writers (tools/)
+  "main.cpp|19"              # the program, above every engine layer
+  "build/|19")               # tests of the build itself
 
 # The writers of the project's own data (top-level tools/) sit above every
 # engine layer, yet a test of any layer makes its fixture files with them, so
