@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/io/create_directories.h"
+#include "engine/core/io/file_system.h"
 #include "engine/core/io/save_backup.h"
 #include "platform/windows/files.h"
 
@@ -46,7 +47,9 @@ bool paSaveTemporaryPath(const char* file, paFixedStringBase& out) {
 }
 
 bool paSaveRootFolder(const char* productName, const char* subFolder, paFixedStringBase& out, paErrorInfo& error) {
-  if (!paSaveIsValidName(productName) || (subFolder && *subFolder && !paSaveIsValidName(subFolder))) {
+  // The sub-folder is the engine's own setting and may hold several parts;
+  // it must still stay below the saved-data folder.
+  if (!paSaveIsValidName(productName) || (subFolder && *subFolder && !paIsPlainRelativePath(subFolder))) {
     error = kSaveRefusedName;
     return false;
   }

@@ -55,9 +55,9 @@ bool paSaveIsValidName(const char* name);
 // The saved-games root: the persistent storage's saved-games folder (the
 // platform's folder for saved data, then `subFolder` when given, then the
 // product name), made when missing. Fails with API_CALL_INVALID for a product
-// name that is not a valid name, with the mapped system error when the folder
-// cannot be made, and with SAVE_DEVICE_UNAVAILABLE when the platform knows no
-// folder for saved data.
+// name that is not a valid name or a sub-folder that is not a plain relative
+// path, with the mapped system error when the folder cannot be made, and with
+// SAVE_DEVICE_UNAVAILABLE when the platform knows no folder for saved data.
 [[nodiscard]] bool paSaveRootFolder(const char* productName, const char* subFolder, paFixedStringBase& out,
                                     paErrorInfo& error);
 

@@ -6,8 +6,8 @@
 
 #include "engine/save/save_commit.h"
 #include "engine/save/save_metadata.h"
+#include "faulty_file_system.h"
 #include "save_test_folder.h"
-#include "support/faulty_file_system.h"
 
 namespace {
 

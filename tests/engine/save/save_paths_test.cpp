@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/files/persistent_storage_file_system.h"
 #include "engine/save/save_paths.h"
 #include "save_test_folder.h"
 
@@ -51,6 +52,29 @@ TEST_F(SavePathsTest, RefusesNamesThatAreNotOnePlainComponent) {
   paFixedString other;
   paErrorInfo error;
   EXPECT_FALSE(paSaveRootFolder("../Other", nullptr, other, error));
+  EXPECT_EQ(error, SaveError(EErrorCode::API_CALL_INVALID));
+}
+
+// Saves and the persistent storage share one saved-games folder.
+TEST_F(SavePathsTest, TheRootIsThePersistentStoragesFolder) {
+  auto normalised = [](std::string path) {
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    while (!path.empty() && path.back() == '\\') path.pop_back();
+    return path;
+  };
+  paLocalFileSystem fallback;
+  for (const char* subFolder : {"", "beta", "beta/two"}) {
+    SCOPED_TRACE(subFolder);
+    CPersistentStorageFileSystem storage(&fallback, paString::FromCString("Decider"),
+                                         paString::FromCString(subFolder));
+    paFixedString folder;
+    paErrorInfo error;
+    ASSERT_TRUE(paSaveRootFolder("Decider", subFolder, folder, error));
+    EXPECT_EQ(normalised(folder.GetText()), normalised(storage.GetWorkingDirectory().GetText()));
+  }
+  paFixedString folder;
+  paErrorInfo error;
+  EXPECT_FALSE(paSaveRootFolder("Decider", "../elsewhere", folder, error));
   EXPECT_EQ(error, SaveError(EErrorCode::API_CALL_INVALID));
 }
 
