@@ -73,7 +73,7 @@ struct paSaveLocation {
 
 // Checks both names and builds every path of the save, making sure the
 // temporary copies' paths fit too. API_CALL_INVALID when a name or a path is
-// refused; `out` is then unspecified.
+// refused; what `out` holds then is not to be used.
 [[nodiscard]] bool paSaveLocate(const char* root, const char* mountName, const char* fileName, paSaveLocation& out,
                                 paErrorInfo& error);
 
