@@ -6,19 +6,12 @@
 #include <string>
 
 #include "blob_fuzz_record.h"
+#include "seed_file.h"
 
 namespace {
 
-bool WriteFile(const std::string& folder, const char* name, const uint8_t* bytes, uint32_t size) {
-  const std::string path = folder + "/" + name;
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool ok = fwrite(bytes, 1, size, file) == size;
-  return fclose(file) == 0 && ok;
-}
-
 bool WriteBlob(const std::string& folder, const char* name, const paDataBuffer& blob) {
-  return WriteFile(folder, name, blob.GetData(), blob.GetSize());
+  return paFuzzWriteSeed(folder, name, blob.GetData(), blob.GetSize());
 }
 
 }  // namespace
@@ -39,7 +32,7 @@ int main(int argc, char** argv) {
   ok = WriteBlob(folder, "record_older.blob", older) && ok;
   ok = WriteBlob(folder, "record_older_swapped.blob", paTestSwapBlob(older)) && ok;
   ok = WriteBlob(folder, "record_named.blob", named) && ok;
-  ok = WriteFile(folder, "record_header_only.blob", current.GetData(), headerLength) && ok;
+  ok = paFuzzWriteSeed(folder, "record_header_only.blob", current.GetData(), headerLength) && ok;
   if (!ok) {
     fprintf(stderr, "could not write the seeds to %s\n", folder.c_str());
     return 1;

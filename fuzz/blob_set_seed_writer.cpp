@@ -11,15 +11,12 @@
 #include "engine/assets/blobs/blob_location.h"
 #include "engine/assets/blobs/blob_name_hash.h"
 #include "tools/blobset/blob_set_writer.h"
+#include "seed_file.h"
 
 namespace {
 
 bool WriteSeed(const std::string& folder, const char* name, const std::vector<uint8_t>& input) {
-  const std::string path = folder + "/" + name;
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool ok = fwrite(input.data(), 1, input.size(), file) == input.size();
-  return fclose(file) == 0 && ok;
+  return paFuzzWriteSeed(folder, name, input.data(), input.size());
 }
 
 std::vector<uint8_t> Records(size_t size) {

@@ -7,16 +7,13 @@
 
 #include "engine/core/io/mem_pack_test_support.h"
 #include "mem_pack_fuzz_input.h"
+#include "seed_file.h"
 
 namespace {
 
 bool WritePack(const std::string& folder, const char* name, const paTestMemPack& pack) {
   const std::vector<uint8_t> image = paMemPackFuzzImage(pack.table, pack.data);
-  const std::string path = folder + "/" + name;
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool ok = fwrite(image.data(), 1, image.size(), file) == image.size();
-  return fclose(file) == 0 && ok;
+  return paFuzzWriteSeed(folder, name, image.data(), image.size());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/io/local_file_system.h"
 #include "engine/save/save_file.h"
 #include "engine/save/save_metadata.h"
+#include "seed_file.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ std::vector<uint8_t> Records(size_t size) {
   }
   bytes.resize(size);
   return bytes;
-}
-
-bool WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return fclose(file) == 0 && ok;
 }
 
 void PutWord(std::vector<uint8_t>& bytes, uint32_t value) {
@@ -57,7 +51,7 @@ int main(int argc, char** argv) {
   PutWord(legacy, paSaveChecksum(data.data(), data.size()) ^ kSaveChecksumMask);
   paSaveScramble(data.data(), data.size(), kSaveDefaultKey);
   legacy.insert(legacy.end(), data.begin(), data.end());
-  ok = ok && WriteRaw(folder + "/legacy.SAV", legacy);
+  ok = ok && paFuzzWriteSeed(folder, "legacy.SAV", legacy.data(), legacy.size());
 
   paSaveMetadata record;
   record.utc.m_seconds = 1'700'000'000;
