@@ -12,21 +12,21 @@
 namespace {
 
 // What the tests put in a list, as a listing would.
-struct ItemSpec {
+struct ItemFields {
   const char* mountName;
   bool valid;
   int64_t utc;
   const char* subTitle;
 };
 
-void Fill(CSaveListResults& results, std::initializer_list<ItemSpec> items) {
-  for (const ItemSpec& spec : items) {
+void Fill(CSaveListResults& results, std::initializer_list<ItemFields> items) {
+  for (const ItemFields& fields : items) {
     CSaveListItemDescriptor* item = results.AppendItem();
     ASSERT_NE(item, nullptr);
-    item->m_mountName = paString::FromCString(spec.mountName);
-    item->m_valid = spec.valid;
-    item->m_utc.m_seconds = spec.utc;
-    item->m_subTitle = paString::FromCString(spec.subTitle);
+    item->m_mountName = paString::FromCString(fields.mountName);
+    item->m_valid = fields.valid;
+    item->m_utc.m_seconds = fields.utc;
+    item->m_subTitle = paString::FromCString(fields.subTitle);
   }
 }
 
@@ -51,7 +51,7 @@ class SaveListResultsLuaTest : public LuaTest {
     lua_settop(L, 0);
   }
 
-  CSaveListResults& MakeResults(std::initializer_list<ItemSpec> items) {
+  CSaveListResults& MakeResults(std::initializer_list<ItemFields> items) {
     EXPECT_TRUE(Runs("r = CSaveListResults()"));
     lua_getglobal(L, "r");
     CSaveListResults& results = paLuaStack<CSaveListResults&>::Get(L, -1);
