@@ -1,0 +1,137 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "engine/assets/platform/game_constants.h"
+#include "engine/core/bytes/data_buffer.h"
+#include "engine/core/io/local_file_system.h"
+#include "engine/core/runtime/time.h"
+#include "engine/save/save_job.h"
+#include "engine/save/save_users.h"
+#include "platform/windows/thread.h"
+
+// The game constants the saved games read: the product name names the
+// folder under the saved-games folder.
+class paTestSaveConstants final : public CIGameConstants {
+ public:
+  uint32_t GetTitleId() const override { return 0; }
+  paString GetApplicationId() const override { return paString::GetEmpty(); }
+  paString GetZedaziTypeKey() const override { return paString::GetEmpty(); }
+  uint32_t GetSecondaryTitleId() const override { return 0; }
+  int32_t GetIntegerConstant1() const override { return 0; }
+  int32_t GetMaxLocalPlayers() const override { return 4; }
+  int32_t GetMinimumAge() const override { return 0; }
+  int32_t GetIntegerConstant2() const override { return 0; }
+  paString GetGameName() const override { return paString::FromCString("Decider"); }
+  paString GetCodeName() const override { return paString::GetEmpty(); }
+  paString GetProductName() const override { return paString::FromCString("Decider"); }
+  paString GetProductNameShort() const override { return paString::FromCString("Decider"); }
+  paString GetServiceConfigurationId() const override { return paString::GetEmpty(); }
+  paStoreProductIds GetStoreProductIds() const override { return {}; }
+  paString GetZedaziServiceTitleId() const override { return paString::GetEmpty(); }
+  const char* GetTextConstant1() const override { return ""; }
+  const char* GetTextConstant2() const override { return ""; }
+  paString GetStringConstant1() const override { return paString::GetEmpty(); }
+  paString GetStringConstant2() const override { return paString::GetEmpty(); }
+  paString GetStringConstant3() const override { return paString::GetEmpty(); }
+  paString GetStringConstant4() const override { return paString::GetEmpty(); }
+  paString GetStringConstant5() const override { return paString::GetEmpty(); }
+  paString GetCrossPlayIdentifier() const override { return paString::GetEmpty(); }
+  int32_t GetIntegerConstant3() const override { return 0; }
+};
+
+// Users as the saved games see them, without the social layer: each test
+// user is a local id and a controller info whose first byte names it. The
+// users pass through the service as opaque CUser pointers.
+class paTestSaveUsers final : public paSaveUsers {
+ public:
+  struct User {
+    uint32_t localId = 0;
+    paSaveControllerInfo info;
+    bool signedIn = true;
+  };
+
+  // Makes a signed-in user; the reference stays valid for the object's life.
+  User& Add(uint32_t localId) {
+    User& user = m_users.emplace_back();
+    user.localId = localId;
+    user.info.bytes[0] = static_cast<uint8_t>(localId);
+    return user;
+  }
+  static const CUser& AsUser(const User& user) { return *reinterpret_cast<const CUser*>(&user); }
+  static const User& FromUser(const CUser& user) { return *reinterpret_cast<const User*>(&user); }
+
+  // Signs the user out and reports the change to the monitor.
+  void SignOut(User& user) {
+    user.signedIn = false;
+    m_changes.push_back(paSaveSignInChange{user.info, 0, kSaveSignedInBit});
+  }
+
+  void GetControllerInfo(const CUser& user, paSaveControllerInfo& out) const override { out = FromUser(user).info; }
+  uint32_t GetLocalId(const CUser& user) const override { return FromUser(user).localId; }
+  const CUser* FindSignedInUser(uint32_t localId) const override {
+    for (const User& user : m_users) {
+      if (user.localId == localId && user.signedIn) return &AsUser(user);
+    }
+    return nullptr;
+  }
+  bool IsSameController(const paSaveControllerInfo& a, const paSaveControllerInfo& b) const override {
+    return std::memcmp(a.bytes, b.bytes, sizeof(a.bytes)) == 0;
+  }
+  void BeginWatching() override { ++m_watchBegun; }
+  void EndWatching() override { ++m_watchEnded; }
+  bool GetNextChange(paSaveSignInChange& change) override {
+    if (m_changes.empty()) return false;
+    change = m_changes.front();
+    m_changes.pop_front();
+    return true;
+  }
+
+  int32_t m_watchBegun = 0;
+  int32_t m_watchEnded = 0;
+
+ private:
+  std::deque<User> m_users;
+  std::deque<paSaveSignInChange> m_changes;
+};
+
+// The setup a job of user 1 gets from the service, over the local disk, with
+// a scratch buffer of 1 MiB in place of the service's 45 MiB.
+struct paTestSaveJobSetup {
+  paTestSaveJobSetup() {
+    const paTestSaveUsers::User& user = users.Add(1);
+    setup.user = &paTestSaveUsers::AsUser(user);
+    setup.users = &users;
+    setup.controllerInfo = user.info;
+    setup.userId = user.localId;
+    setup.constants = &constants;
+    setup.files = &disk;
+    setup.compressionBuffer = &compressionBuffer;
+  }
+  // The setup points into the object.
+  paTestSaveJobSetup(const paTestSaveJobSetup&) = delete;
+  paTestSaveJobSetup& operator=(const paTestSaveJobSetup&) = delete;
+
+  paTestSaveConstants constants;
+  paTestSaveUsers users;
+  paLocalFileSystem disk;
+  paDataBuffer compressionBuffer{1 << 20};
+  paSaveJobSetup setup;
+};
+
+// Starts the job and updates it until it is final, as the service does for
+// its current job; false when it is not final after `limit` updates a
+// millisecond apart.
+inline bool paTestRunSaveJob(paSaveJob& job, int32_t limit = 10000) {
+  job.Start();
+  for (int32_t i = 0; i < limit; ++i) {
+    if (job.Update(paTime{})) return true;
+    platform::Sleep(1);
+  }
+  return false;
+}
