@@ -83,8 +83,8 @@ TEST(LockedRingBuffer, ACapacityOfZeroMovesNothing) {
   EXPECT_EQ(byte, 1);
 }
 
-// One thread writes a long numbered stream in uneven pieces through a small
-// ring while another reads it in pieces of another size: every byte arrives
+// One thread writes a long numbered stream in uneven runs through a small
+// ring while another reads it in runs of another size: every byte arrives
 // once and in order.
 TEST(LockedRingBuffer, AWriterAndAReaderThreadKeepTheOrder) {
   constexpr uint32_t kTotal = 300 * 1024;
@@ -95,13 +95,13 @@ TEST(LockedRingBuffer, AWriterAndAReaderThreadKeepTheOrder) {
 
   std::thread writer([&] {
     uint32_t sent = 0;
-    uint32_t piece = 1;
+    uint32_t stride = 1;
     while (sent < kTotal) {
-      const uint32_t want = piece < kTotal - sent ? piece : kTotal - sent;
+      const uint32_t want = stride < kTotal - sent ? stride : kTotal - sent;
       const uint32_t wrote = ring.Write(source.data() + sent, want);
       sent += wrote;
       if (wrote == 0) std::this_thread::yield();
-      piece = piece % 97 + 1;
+      stride = stride % 97 + 1;
     }
   });
 
