@@ -27,6 +27,32 @@ uint16_t paMemorySerialiser::ReadU16() { return ReadValue<uint16_t>(); }
 uint32_t paMemorySerialiser::ReadU32() { return ReadValue<uint32_t>(); }
 uint64_t paMemorySerialiser::ReadU64() { return ReadValue<uint64_t>(); }
 
+bool paMemorySerialiser::ReadString(char* destination, uint64_t n) {
+  uint64_t copied = 0;
+  if (m_writeMode) {
+    // Reading a length would write it into the buffer instead.
+    m_ok = false;
+  } else {
+    const uint64_t length = ReadU16();
+    const uint64_t wanted = n == 0 ? 0 : (length < n - 1 ? length : n - 1);
+    if (m_ok) {
+      const uint64_t room = GetRemaining();
+      if (m_buffer) copied = wanted < room ? wanted : room;
+      if (copied != 0) memcpy(destination, m_buffer + m_position, copied);
+      // The whole string is passed over, the part that did not fit included;
+      // what runs past the end stops at the capacity and fails the stream.
+      if (length > room) {
+        m_position = m_capacity;
+        m_ok = false;
+      } else {
+        m_position += length;
+      }
+    }
+  }
+  if (n != 0) destination[copied] = '\0';
+  return m_ok;
+}
+
 bool paMemorySerialiser::Seek(uint64_t position) {
   if (position > m_capacity) return false;
   m_position = position;

@@ -49,6 +49,19 @@ class paMemorySerialiser {
   // left fails the stream and assigns the empty string. Answers ok.
   bool SerialiseString(paString& text);
 
+  // A string as the sync link sends it: a 16-bit byte length L, then L bytes
+  // without a terminating zero. Copies min(n - 1, L) bytes into
+  // `destination`, terminates them with a zero and skips the bytes that did
+  // not fit, so the position ends after the whole string.
+  // The bytes come from outside and are never read past the capacity: when
+  // the length or the text runs past the end, or the stream has already
+  // failed (its length then reads as 0), ok is cleared, the position stops
+  // at the capacity (or stays, when failed before) and `destination` holds
+  // the bytes that were there, terminated. A stream without a buffer copies
+  // nothing and only moves the position; a stream in write mode has nothing
+  // to read and fails. n = 0 writes nothing to `destination`. Answers ok.
+  bool ReadString(char* destination, uint64_t n);
+
   // Reads for streams in read mode. A value that does not fit (or a stream
   // that has already failed) leaves ok clear; bytes not read count as zero.
   bool ReadBool();

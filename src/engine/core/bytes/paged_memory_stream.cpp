@@ -5,6 +5,7 @@
 
 #include "engine/core/fatal_error.h"
 #include "engine/core/malloc/heap.h"
+#include "engine/core/text/string.h"
 
 namespace {
 
@@ -22,28 +23,28 @@ paPagedMemoryStream::paPagedMemoryStream(void* header, uint64_t headerCapacity, 
   AppendPage();
 }
 
-paPagedMemoryStream::~paPagedMemoryStream() {
-  while (m_pageCount > 0) {
-    paMemorySerialiser* page = m_pages[m_pageCount - 1];
+paPagedMemoryStream::paPagedMemoryStream(bool growable)
+    : m_header(m_inlineHeader, kInlineHeaderBytes, true), m_growable(growable) {
+  AppendPage();
+}
+
+paPagedMemoryStream::~paPagedMemoryStream() { DestroyPages(); }
+
+void paPagedMemoryStream::DestroyPages() {
+  // Each page's block goes with its record, so a caller that empties the
+  // stream early leaks nothing.
+  for (int32_t index = m_pageCount - 1; index >= 0; --index) {
+    paMemorySerialiser* page = m_pages[index];
     paHeap::Free(page->GetBuffer());
     page->~paMemorySerialiser();
     paHeap::Free(page);
-    m_pages[--m_pageCount] = nullptr;
-  }
-  m_current = nullptr;
-  ClearPages();
-}
-
-void paPagedMemoryStream::ClearPages() {
-  for (int32_t index = m_pageCount - 1; index >= 0; --index) {
-    m_pages[index]->~paMemorySerialiser();
-    paHeap::Free(m_pages[index]);
     m_pages[index] = nullptr;
   }
   m_pageCount = 0;
+  m_current = nullptr;
 }
 
-void paPagedMemoryStream::StartPage() {
+void paPagedMemoryStream::AddPage() {
   if (!m_growable || m_pageCount >= kMaxPages) paFatalStop();
   AppendPage();
 }
@@ -59,20 +60,20 @@ void paPagedMemoryStream::WriteBytes(const void* bytes, uint32_t n) {
   const uint8_t* next = static_cast<const uint8_t*>(bytes);
   uint64_t left = n;
   for (;;) {
-    const uint64_t room = m_current->IsOk() ? m_current->GetRemaining() : 0;
+    const uint64_t room = m_current && m_current->IsOk() ? m_current->GetRemaining() : 0;
     const uint64_t length = left < room ? left : room;
-    m_current->SerialiseBytes(const_cast<uint8_t*>(next), length);
+    if (length != 0) m_current->SerialiseBytes(const_cast<uint8_t*>(next), length);
     next += length;
     left -= length;
     if (left == 0) break;
-    StartPage();
+    AddPage();
   }
   m_totalSize += n;
 }
 
 void paPagedMemoryStream::WriteU8(uint8_t value) {
   // Room is tested first so that a full page keeps its ok flag.
-  if (!m_current->IsOk() || m_current->GetRemaining() == 0) StartPage();
+  if (!m_current || !m_current->IsOk() || m_current->GetRemaining() == 0) AddPage();
   m_current->SerialiseBytes(&value, 1);
   m_totalSize += 1;
 }
@@ -82,7 +83,14 @@ const paMemorySerialiser* paPagedMemoryStream::GetPage(int32_t index) const {
   return m_pages[index];
 }
 
-void paPagedMemoryStream::Finish() {
+void paPagedMemoryStream::WriteString(const paStringView& text) {
+  // The length field is 16 bits wide; the bytes written match it.
+  const uint16_t length = static_cast<uint16_t>(text.GetLength());
+  WriteU16(length);
+  WriteBytes(text.GetText(), length);
+}
+
+void paPagedMemoryStream::FinishSize() {
   if (m_header.GetCapacity() < kLengthBytes + 1) {
     m_header.MarkFailed();
     return;
@@ -92,7 +100,7 @@ void paPagedMemoryStream::Finish() {
 }
 
 void paPagedMemoryStream::WriteSyncHeader(uint16_t messageType, uint16_t first, uint16_t second, uint8_t flag) {
-  paPagedMemoryStream::Finish();
+  paPagedMemoryStream::FinishSize();
   uint8_t bytes[64];
   paMemorySerialiser local(bytes, sizeof(bytes), true);
   uint16_t packed = static_cast<uint16_t>((static_cast<uint32_t>(second) << 12) | first);

@@ -4,6 +4,8 @@
 
 #include "engine/core/bytes/memory_serialiser.h"
 
+class paStringView;
+
 // An append-only byte stream over a chain of 32 KiB pages, with a separate
 // header buffer that receives the message's length (and a derived stream's
 // header) once the body is complete, so a message can be built before its
@@ -17,10 +19,16 @@ class paPagedMemoryStream {
   // length.
   static constexpr uint32_t kSyncHeaderBytes = 9;
 
+  // The size of the header buffer a stream made without one keeps inside
+  // itself.
+  static constexpr uint64_t kInlineHeaderBytes = 256;
+
   // `header` (owned by the caller, which must outlive the stream) receives
-  // the length on Finish. The first page is taken at once, so a stream that
+  // the length on FinishSize. The first page is taken at once, so a stream that
   // is not growable still holds one page; further pages need `growable`.
   paPagedMemoryStream(void* header, uint64_t headerCapacity, bool growable);
+  // A stream whose header is a kInlineHeaderBytes buffer inside the object.
+  explicit paPagedMemoryStream(bool growable);
   // Frees the pages from the last to the first.
   virtual ~paPagedMemoryStream();
 
@@ -30,16 +38,34 @@ class paPagedMemoryStream {
   // Writes the total size as a 32-bit value at the start of the header and
   // raises the header's position to at least 4; a header of fewer than 5
   // bytes is marked failed instead.
-  virtual void Finish();
+  virtual void FinishSize();
 
   // Appends n bytes, filling the current page and starting new ones.
   void WriteBytes(const void* bytes, uint32_t n);
   // Appends one byte, starting a new page when the current one is full.
   void WriteU8(uint8_t value);
+  // Append a value in the machine's byte order (little-endian); the bytes
+  // that do not fit in the current page go, in order, to a new page.
+  void WriteU16(uint16_t value) { WriteBytes(&value, sizeof(value)); }
+  void WriteU32(uint32_t value) { WriteBytes(&value, sizeof(value)); }
+  void WriteU64(uint64_t value) { WriteBytes(&value, sizeof(value)); }
+  // The text's byte length as a 16-bit value, then that many of its bytes,
+  // without a terminating zero; a view with no text writes a length of 0.
+  // The length field holds the byte length modulo 65,536 and exactly that
+  // many bytes follow, so a reader that trusts the field stays in step: a
+  // text of 65,536 bytes or more is cut (on no character boundary) rather
+  // than written whole behind a length that does not describe it.
+  void WriteString(const paStringView& text);
+
   // Appends a fresh page and makes it current. Stops the program when the
   // stream is not growable or already holds kMaxPages pages: a sync message
   // larger than 8 MiB is a fault of its builder.
-  void StartPage();
+  void AddPage();
+  // The sync link's name for AddPage.
+  void StartPage() { AddPage(); }
+  // Frees the pages (each block with its record) from the last to the first
+  // and leaves none; the next write starts a page as AddPage does.
+  void DestroyPages();
 
   uint32_t GetTotalSize() const { return m_totalSize; }
   int32_t GetPageCount() const { return m_pageCount; }
@@ -52,7 +78,7 @@ class paPagedMemoryStream {
   void SetGrowable(bool growable) { m_growable = growable; }
 
  protected:
-  // The finish of the sync message stream: the base Finish, then the 9-byte
+  // The finish of the sync message stream: the base FinishSize, then the 9-byte
   // sync header at header offset 4: message type (16 bits), the packed word
   // (second << 12 | first, kept to 16 bits), the flag byte and the total size
   // minus 9 (32 bits). A header without room for it is marked failed.
@@ -60,8 +86,8 @@ class paPagedMemoryStream {
 
  private:
   void AppendPage();
-  void ClearPages();
 
+  uint8_t m_inlineHeader[kInlineHeaderBytes] = {};
   paMemorySerialiser m_header;
   paMemorySerialiser* m_current = nullptr;
   int32_t m_pageCount = 0;

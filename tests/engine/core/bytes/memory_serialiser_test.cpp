@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/bytes/paged_memory_stream.h"
@@ -157,6 +158,68 @@ TEST(MemorySerialiser, MalformedStringsReadWithinTheirBytes) {
   }
 }
 
+// A 16-bit length, then the text: the reader copies what fits, terminates it
+// and passes over the whole string, never reading past the bytes it has.
+TEST(MemorySerialiser, ReadStringCopiesWhatFitsAndSkipsTheRest) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint64_t destinationSize;
+    const char* text;
+    bool ok;
+    uint64_t position;
+  };
+  const std::vector<uint8_t> tenChars = {10, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', '!'};
+  const Case cases[] = {
+      {"fits whole", tenChars, 11, "abcdefghij", true, 12},
+      {"cut to the destination", tenChars, 8, "abcdefg", true, 12},
+      {"room for the zero only", tenChars, 1, "", true, 12},
+      {"empty string", {0, 0, 'x'}, 8, "", true, 2},
+      {"text runs past the end", {10, 0, 'a', 'b', 'c'}, 8, "abc", false, 5},
+      {"skip runs past the end", {10, 0, 'a', 'b', 'c'}, 3, "ab", false, 5},
+      {"length cut short", {7}, 8, "", false, 1},
+      {"no bytes at all", {}, 8, "", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Blocks of exactly their sizes, so that the sanitizer build sees any
+    // read or write past them.
+    std::vector<uint8_t> bytes = c.bytes;
+    std::vector<char> destination(c.destinationSize, '#');
+    paMemorySerialiser reader(bytes.empty() ? nullptr : bytes.data(), bytes.size(), false);
+    EXPECT_EQ(reader.ReadString(destination.data(), destination.size()), c.ok);
+    EXPECT_EQ(reader.IsOk(), c.ok);
+    EXPECT_STREQ(destination.data(), c.text);
+    EXPECT_EQ(reader.GetPosition(), c.position);
+  }
+}
+
+TEST(MemorySerialiser, ReadStringOnAFailedOrMisusedStreamReadsNothing) {
+  uint8_t bytes[] = {3, 0, 'a', 'b', 'c', 2, 0, 'x', 'y'};
+  char text[8] = "#######";
+
+  // A destination of size 0 is never written; the string is still passed over.
+  paMemorySerialiser reader(bytes, sizeof(bytes), false);
+  EXPECT_TRUE(reader.ReadString(text, 0));
+  EXPECT_EQ(text[0], '#');
+  EXPECT_EQ(reader.GetPosition(), 5u);
+
+  // Once failed, later strings read as empty and the position stays.
+  ASSERT_TRUE(reader.Seek(0));
+  reader.MarkFailed();
+  EXPECT_FALSE(reader.ReadString(text, sizeof(text)));
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(reader.GetPosition(), 0u);
+
+  // A stream in write mode has no string to give and leaves its buffer alone.
+  paMemorySerialiser writer(bytes, sizeof(bytes), true);
+  memcpy(text, "#######", sizeof(text));
+  EXPECT_FALSE(writer.ReadString(text, sizeof(text)));
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(bytes[0], 3);
+  EXPECT_EQ(writer.GetPosition(), 0u);
+}
+
 class PagedMemoryStreamTest : public ::testing::Test {
  protected:
   static constexpr uint32_t kPage = paPagedMemoryStream::kPageBytes;
@@ -218,7 +281,7 @@ TEST_F(PagedMemoryStreamTest, FinishWritesTheLengthIntoTheHeader) {
   paPagedMemoryStream stream(m_header, sizeof(m_header), true);
   const std::vector<uint8_t> data = Pattern(300);
   stream.WriteBytes(data.data(), 300);
-  stream.Finish();
+  stream.FinishSize();
   uint32_t length = 0;
   memcpy(&length, m_header, 4);
   EXPECT_EQ(length, 300u);
@@ -227,9 +290,94 @@ TEST_F(PagedMemoryStreamTest, FinishWritesTheLengthIntoTheHeader) {
 
   uint8_t small[4] = {0xEE, 0xEE, 0xEE, 0xEE};
   paPagedMemoryStream cramped(small, sizeof(small), true);
-  cramped.Finish();
+  cramped.FinishSize();
   EXPECT_FALSE(cramped.GetHeader().IsOk());
   EXPECT_EQ(small[0], 0xEE);
+}
+
+TEST_F(PagedMemoryStreamTest, ValuesSplitAcrossThePageBoundaryInOrder) {
+  struct Case {
+    const char* name;
+    uint32_t roomLeft;
+    uint32_t valueBytes;
+    int32_t pages;
+  };
+  const Case cases[] = {
+      {"U32 with 2 bytes left", 2, 4, 2},
+      {"U64 with 3 bytes left", 3, 8, 2},
+      {"U16 that exactly fills the page", 2, 2, 1},
+  };
+  const uint64_t value = 0x0807060504030201ull;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    paPagedMemoryStream stream(m_header, sizeof(m_header), true);
+    const std::vector<uint8_t> filler = Pattern(kPage - c.roomLeft);
+    stream.WriteBytes(filler.data(), static_cast<uint32_t>(filler.size()));
+    if (c.valueBytes == 2) stream.WriteU16(static_cast<uint16_t>(value));
+    if (c.valueBytes == 4) stream.WriteU32(static_cast<uint32_t>(value));
+    if (c.valueBytes == 8) stream.WriteU64(value);
+    ASSERT_EQ(stream.GetPageCount(), c.pages);
+    EXPECT_EQ(stream.GetPage(0)->GetPosition(), kPage);
+    EXPECT_EQ(stream.GetTotalSize(), kPage - c.roomLeft + c.valueBytes);
+    if (c.pages == 2) {
+      EXPECT_EQ(stream.GetPage(1)->GetPosition(), c.valueBytes - c.roomLeft);
+    }
+    std::vector<uint8_t> expected = filler;
+    for (uint32_t index = 0; index < c.valueBytes; ++index) expected.push_back(static_cast<uint8_t>(index + 1));
+    EXPECT_EQ(Contents(stream), expected);
+  }
+}
+
+TEST_F(PagedMemoryStreamTest, StringsAreASixteenBitLengthAndThatManyBytes) {
+  paPagedMemoryStream stream(m_header, sizeof(m_header), true);
+  stream.WriteString(paStringView());
+  stream.WriteString("");
+  stream.WriteString(paString::FromCString("net"));
+  EXPECT_EQ(Contents(stream), (std::vector<uint8_t>{0, 0, 0, 0, 3, 0, 'n', 'e', 't'}));
+  EXPECT_EQ(stream.GetTotalSize(), 9u);
+
+  // 70,000 bytes: the length wraps to 4,464 and exactly that many bytes
+  // follow, so the next field is where a reader expects it.
+  std::string longText(70000, 'x');
+  for (size_t index = 0; index < longText.size(); ++index) longText[index] = static_cast<char>('a' + index % 26);
+  paPagedMemoryStream wide(m_header, sizeof(m_header), true);
+  wide.WriteString(longText.c_str());
+  wide.WriteU8(0xAB);
+  const std::vector<uint8_t> bytes = Contents(wide);
+  ASSERT_EQ(bytes.size(), 2u + 4464u + 1u);
+  EXPECT_EQ(bytes[0] | (bytes[1] << 8), 4464);
+  EXPECT_EQ(std::string(bytes.begin() + 2, bytes.begin() + 2 + 4464), longText.substr(0, 4464));
+  EXPECT_EQ(bytes.back(), 0xAB);
+
+  // What the stream writes, the serialiser reads back.
+  std::vector<uint8_t> message = Contents(stream);
+  paMemorySerialiser reader(message.data(), message.size(), false);
+  char text[8] = {};
+  EXPECT_TRUE(reader.ReadString(text, sizeof(text)) && reader.ReadString(text, sizeof(text)));
+  EXPECT_TRUE(reader.ReadString(text, sizeof(text)));
+  EXPECT_STREQ(text, "net");
+  EXPECT_EQ(reader.GetRemaining(), 0u);
+}
+
+TEST_F(PagedMemoryStreamTest, DestroyedPagesAreReplacedByTheNextWrite) {
+  // The stream's own 256-byte header takes the length.
+  paPagedMemoryStream stream(true);
+  const std::vector<uint8_t> data = Pattern(kPage + 5);
+  stream.WriteBytes(data.data(), kPage + 5);
+  stream.DestroyPages();
+  EXPECT_EQ(stream.GetPageCount(), 0);
+  EXPECT_EQ(stream.GetCurrentPage(), nullptr);
+  stream.WriteU32(0x04030201u);
+  ASSERT_EQ(stream.GetPageCount(), 1);
+  EXPECT_EQ(Contents(stream), (std::vector<uint8_t>{1, 2, 3, 4}));
+
+  stream.FinishSize();
+  const paMemorySerialiser& header = stream.GetHeader();
+  EXPECT_EQ(header.GetCapacity(), paPagedMemoryStream::kInlineHeaderBytes);
+  uint32_t length = 0;
+  memcpy(&length, header.GetBuffer(), 4);
+  EXPECT_EQ(length, kPage + 9);
+  EXPECT_EQ(header.GetPosition(), 4u);
 }
 
 using PagedMemoryStreamDeathTest = PagedMemoryStreamTest;
@@ -237,14 +385,14 @@ using PagedMemoryStreamDeathTest = PagedMemoryStreamTest;
 class SyncStream : public paPagedMemoryStream {
  public:
   using paPagedMemoryStream::paPagedMemoryStream;
-  void Finish() override { WriteSyncHeader(0x0102, 0x0345, 0x6, 0x7F); }
+  void FinishSize() override { WriteSyncHeader(0x0102, 0x0345, 0x6, 0x7F); }
 };
 
 TEST_F(PagedMemoryStreamTest, TheSyncHeaderFollowsTheLength) {
   SyncStream stream(m_header, sizeof(m_header), true);
   const std::vector<uint8_t> data = Pattern(40);
   stream.WriteBytes(data.data(), 40);
-  stream.Finish();
+  stream.FinishSize();
   const std::vector<uint8_t> expected = {40, 0, 0, 0, 0x02, 0x01, 0x45, 0x63, 0x7F, 31, 0, 0, 0};
   EXPECT_EQ(std::vector<uint8_t>(m_header, m_header + 13), expected);
   EXPECT_EQ(stream.GetHeader().GetPosition(), 13u);
@@ -254,7 +402,7 @@ TEST_F(PagedMemoryStreamTest, TheSyncHeaderFollowsTheLength) {
   uint8_t tight[13] = {};
   SyncStream cramped(tight, sizeof(tight), true);
   cramped.WriteU8(1);
-  cramped.Finish();
+  cramped.FinishSize();
   EXPECT_EQ(tight[0], 1);
   EXPECT_EQ(tight[4], 0);
   EXPECT_FALSE(cramped.GetHeader().IsOk());
@@ -262,9 +410,9 @@ TEST_F(PagedMemoryStreamTest, TheSyncHeaderFollowsTheLength) {
 
 TEST_F(PagedMemoryStreamDeathTest, TwoHundredFiftySixPagesAreTheLimit) {
   paPagedMemoryStream stream(m_header, sizeof(m_header), true);
-  for (int32_t page = 1; page < paPagedMemoryStream::kMaxPages; ++page) stream.StartPage();
+  for (int32_t page = 1; page < paPagedMemoryStream::kMaxPages; ++page) stream.AddPage();
   EXPECT_EQ(stream.GetPageCount(), 256);
-  EXPECT_EXIT(stream.StartPage(), ::testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EXIT(stream.AddPage(), ::testing::KilledBySignal(SIGABRT), "");
   // A write that needs a 257th page stops too.
   const std::vector<uint8_t> data = Pattern(kPage + 1);
   EXPECT_EXIT(stream.WriteBytes(data.data(), kPage + 1), ::testing::KilledBySignal(SIGABRT), "");
