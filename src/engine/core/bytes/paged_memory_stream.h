@@ -61,8 +61,6 @@ class paPagedMemoryStream {
   // stream is not growable or already holds kMaxPages pages: a sync message
   // larger than 8 MiB is a fault of its builder.
   void AddPage();
-  // The sync link's name for AddPage.
-  void StartPage() { AddPage(); }
   // Frees the pages (each block with its record) from the last to the first
   // and leaves none; the next write starts a page as AddPage does.
   void DestroyPages();
