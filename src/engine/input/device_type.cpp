@@ -81,3 +81,5 @@ void RegisterDeviceType(lua_State* state) {
 paLuaBinder s_deviceTypeBinder(&RegisterDeviceType);
 
 }  // namespace
+
+paLuaClassRecord* paGetDeviceTypeRecord() { return &s_deviceTypeRecord; }

@@ -4,6 +4,8 @@
 
 #include "engine/core/text/string.h"
 
+struct paLuaClassRecord;
+
 // Input devices and their kinds.
 //
 //   EDeviceType kind = paGetDeviceType(device.GetName());   // by handle
@@ -44,3 +46,7 @@ void paInternDeviceNames();
 // "Touch" give theirs, the empty name (or none) gives None, and any other
 // name counts as a pad.
 EDeviceType paGetDeviceType(const paString& name);
+
+// The record of the Lua enum "EDeviceType", for the binders that read and
+// push device types.
+paLuaClassRecord* paGetDeviceTypeRecord();
