@@ -189,6 +189,12 @@ uint32_t AttributesOf(const struct stat& status) {
   return kFileAttributeNormal;
 }
 
+// The attributes of what `followed` describes, with the link bit when the
+// entry itself (`own`, not followed) is a symbolic link.
+uint32_t AttributesOf(const struct stat& followed, const struct stat& own) {
+  return AttributesOf(followed) | (S_ISLNK(own.st_mode) ? kFileAttributeReparsePoint : 0);
+}
+
 // Handles without read or write access take no part in sharing, as on the
 // system. Called with g_openFilesLock held.
 bool TakesPartInSharing(const File* file) { return file->canRead || file->canWrite; }
@@ -533,12 +539,15 @@ uint32_t GetFileAttributes(const char* path) {
     native[length++] = *cursor == '\\' ? '/' : *cursor;
   }
   native[length] = 0;
-  struct stat status;
-  if (stat(native, &status) != 0) {
+  struct stat own;
+  if (lstat(native, &own) != 0) {
     FailErrno();
     return kInvalidFileAttributes;
   }
-  return AttributesOf(status);
+  // A broken link is still there: it is described by itself.
+  struct stat status;
+  if (!S_ISLNK(own.st_mode) || stat(native, &status) != 0) status = own;
+  return AttributesOf(status, own);
 }
 
 bool GetFileAttributesEx(const char16_t* path, FileAttributeData* data) {
@@ -559,6 +568,16 @@ bool CreateDirectory(const char16_t* path) {
     if (errno == ENOENT) return Fail(kErrorPathNotFound);
     return FailErrno();
   }
+  return true;
+}
+
+bool RemoveDirectory(const char16_t* path) {
+  char native[kNativePathBytes];
+  if (!ToNativePath(path, native)) return false;
+  struct stat own;
+  if (lstat(native, &own) != 0) return FailErrno();
+  if (!S_ISDIR(own.st_mode)) return Fail(kErrorDirectory);
+  if (rmdir(native) != 0) return Fail(errno == EEXIST ? kErrorDirNotEmpty : ErrorFromErrno(errno));
   return true;
 }
 
@@ -587,14 +606,15 @@ FindHandle FindFirstFile(const char16_t* pattern, FindData* data) {
   const int folderDescriptor = dirfd(directory);
   while (const dirent* entry = readdir(directory)) {
     if (!WildcardMatch(namePattern, entry->d_name)) continue;
+    struct stat own;
+    if (fstatat(folderDescriptor, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // A link reads as what it points at (a broken one as itself), marked as
+    // a link.
     struct stat status;
-    if (fstatat(folderDescriptor, entry->d_name, &status, 0) != 0 &&
-        fstatat(folderDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      continue;
-    }
+    if (!S_ISLNK(own.st_mode) || fstatat(folderDescriptor, entry->d_name, &status, 0) != 0) status = own;
     FindEntry found;
     found.name = entry->d_name;
-    found.attributes = AttributesOf(status);
+    found.attributes = AttributesOf(status, own);
     found.lastWriteTime = FileTimeOf(status.st_mtim);
     found.size = S_ISDIR(status.st_mode) ? 0 : static_cast<uint64_t>(status.st_size);
     find->entries.push_back(std::move(found));

@@ -56,6 +56,10 @@ inline constexpr uint32_t kFileEnd = 2;
 inline constexpr uint32_t kFileAttributeReadOnly = 0x01;
 inline constexpr uint32_t kFileAttributeDirectory = 0x10;
 inline constexpr uint32_t kFileAttributeNormal = 0x80;
+// A symbolic link, reported beside what it points at: a link to a folder is
+// a folder and a link, any other link (also a broken one) a link only. Code
+// that removes trees tests this bit and never descends into a link.
+inline constexpr uint32_t kFileAttributeReparsePoint = 0x400;
 inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
 
 // Last errors.
@@ -71,6 +75,7 @@ inline constexpr uint32_t kErrorInvalidParameter = 87;
 inline constexpr uint32_t kErrorDiskFull = 112;
 inline constexpr uint32_t kErrorNegativeSeek = 131;
 inline constexpr uint32_t kErrorDirNotEmpty = 145;
+inline constexpr uint32_t kErrorDirectory = 267;
 inline constexpr uint32_t kErrorAlreadyExists = 183;
 inline constexpr uint32_t kErrorFilenameTooLong = 206;
 inline constexpr uint32_t kErrorNoMoreFiles = 18;
@@ -109,10 +114,11 @@ bool CloseFile(FileHandle file);
 // The last-write time of an open file.
 [[nodiscard]] bool GetFileLastWriteTime(FileHandle file, uint64_t* fileTime);
 
-// Deletes a file (not a folder).
+// Deletes a file (not a folder). A symbolic link is deleted itself, whatever
+// it points at.
 [[nodiscard]] bool DeleteFile(const char16_t* path);
-// The attributes of a file or folder; kInvalidFileAttributes when it cannot be
-// read. Takes UTF-8.
+// The attributes of a file or folder, with kFileAttributeReparsePoint for a
+// symbolic link; kInvalidFileAttributes when it cannot be read. Takes UTF-8.
 uint32_t GetFileAttributes(const char* path);
 
 struct FileAttributeData {
@@ -125,10 +131,16 @@ struct FileAttributeData {
 // Creates one folder; its parent must exist (kErrorPathNotFound) and the
 // folder must not (kErrorAlreadyExists).
 [[nodiscard]] bool CreateDirectory(const char16_t* path);
+// Removes one empty folder. A folder that still holds entries fails with
+// kErrorDirNotEmpty; a file or a symbolic link (even one to a folder) with
+// kErrorDirectory, so that nothing behind a link is ever touched; a missing
+// one with kErrorFileNotFound.
+[[nodiscard]] bool RemoveDirectory(const char16_t* path);
 
 // One listing entry. Listings are taken whole when they begin, in name order
 // (letters compared without case), "." and ".." first where the folder has
-// them.
+// them. The size and time of a symbolic link are those of what it points at
+// (a broken link's own).
 struct FindData {
   uint32_t attributes = 0;
   uint64_t lastWriteTime = 0;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_folder.h"
@@ -309,4 +311,53 @@ TEST_F(PlatformFilesTest, SavedGamesFolderFollowsXdgDataHomeElseTheProfile) {
     EXPECT_EQ(std::string(buffer), c.expected) << (c.xdg ? c.xdg : "(unset)");
     EXPECT_EQ(platform::GetSavedGamesFolder(buffer, c.expected.size()), 0) << "no room for the terminator";
   }
+}
+
+TEST_F(PlatformFilesTest, SymbolicLinksAreMarkedAndRemovedAsLinksNeverThroughThem) {
+  ASSERT_EQ(mkdir((folder / "target").c_str(), 0777), 0);
+  folder.WriteFile("target/file", "x");
+  ASSERT_EQ(mkdir((folder / "links").c_str(), 0777), 0);
+  ASSERT_EQ(symlink((folder / "target").c_str(), (folder / "links/folder").c_str()), 0);
+  ASSERT_EQ(symlink((folder / "target/file").c_str(), (folder / "links/file").c_str()), 0);
+  ASSERT_EQ(symlink((folder / "nowhere").c_str(), (folder / "links/broken").c_str()), 0);
+
+  // A link reads as what it points at, with the link bit beside it.
+  constexpr uint32_t kLink = platform::kFileAttributeReparsePoint;
+  constexpr uint32_t kFolder = platform::kFileAttributeDirectory;
+  std::vector<std::pair<std::string, uint32_t>> listed;
+  platform::FindData data;
+  platform::FindHandle find = platform::FindFirstFile(Path("links/*").c_str(), &data);
+  ASSERT_NE(find, nullptr);
+  do {
+    listed.emplace_back(Narrow(data.name), data.attributes & (kLink | kFolder));
+  } while (platform::FindNextFile(find, &data));
+  platform::FindClose(find);
+  using Listed = std::vector<std::pair<std::string, uint32_t>>;
+  EXPECT_EQ(listed, (Listed{{".", kFolder}, {"..", kFolder}, {"broken", kLink}, {"file", kLink},
+                            {"folder", kLink | kFolder}}));
+  EXPECT_EQ(platform::GetFileAttributes((folder / "links/folder").c_str()), kLink | kFolder);
+  EXPECT_EQ(platform::GetFileAttributes((folder / "links/broken").c_str()) & (kLink | kFolder), kLink);
+  EXPECT_EQ(platform::GetFileAttributes((folder / "target").c_str()), kFolder);
+
+  // Removing a folder takes only an empty real one.
+  const struct {
+    const char* name;
+    uint32_t error;
+  } refused[] = {
+      {"links/folder", platform::kErrorDirectory},
+      {"target/file", platform::kErrorDirectory},
+      {"target", platform::kErrorDirNotEmpty},
+      {"missing", platform::kErrorFileNotFound},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(platform::RemoveDirectory(Path(c.name).c_str())) << c.name;
+    EXPECT_EQ(platform::GetLastError(), c.error) << c.name;
+  }
+  // Links are deleted as files; what they point at stays.
+  for (const char* name : {"links/folder", "links/file", "links/broken"}) {
+    EXPECT_TRUE(platform::DeleteFile(Path(name).c_str())) << name;
+  }
+  EXPECT_EQ(folder.ReadFile("target/file"), "x");
+  EXPECT_TRUE(platform::RemoveDirectory(Path("links").c_str()));
+  EXPECT_FALSE(folder.Exists("links"));
 }
