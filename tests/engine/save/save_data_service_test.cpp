@@ -9,6 +9,7 @@
 #include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/core/core_stack.h"
 #include "engine/luabind/lua_binding_list.h"
+#include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_vtable_map.h"
 #include "engine/save/save_descriptor.h"
 #include "engine/save/saveable.h"
@@ -570,6 +571,31 @@ TEST_F(SaveDataServiceLuaTest, ADisassociatedTaskCanBeDisposedWithoutTouchingIts
   EXPECT_EQ(probe->cancels, 0);
   EXPECT_TRUE(Returns("svc:hasAsyncJobInProgress()", {true}));
   ExpectErrors({{"svc:disassociateExternalTask(5)", "CTask"}, {"svc.hasSaveInProgress(5)", "CSaveDataService"}});
+}
+
+TEST_F(SaveDataServiceLuaTest, TheInsufficientSpaceNoticeReadsItsArgumentsAndAnswersATask) {
+  // A stand-in for the social layer's "CUser", registered on the record the
+  // social layer uses.
+  RunRegistrar([](lua_State* state) {
+    paLua::ReferenceClass<paTestSaveUsers::User>(state, paSaveUserRecord(), "CUser").End();
+  });
+  paTestSaveUsers::User& user = users.Add(1);
+  SetGlobalObject("user", *paSaveUserRecord(), &user);
+  service = std::make_unique<paSaveDataService>(users, constants, disk, 4096);
+
+  ASSERT_TRUE(Runs("svc = getSaveDataService()\n"
+                   "task = svc:showInsufficientSpaceDialog(user, CSaveDescriptor(), CDataBuffer(4), LargeInt())"));
+  EXPECT_TRUE(Returns("task:isComplete(), svc:hasAsyncJobInProgress()", {false, true}));
+  service->Update(paTime{});
+  EXPECT_TRUE(Returns("task:isComplete(), svc:hasAsyncJobInProgress()", {true, false}));
+  ASSERT_TRUE(Runs("task:dispose()"));
+  ExpectErrors({
+      {"svc:showInsufficientSpaceDialog(CSaveDescriptor(), CSaveDescriptor(), CDataBuffer(4), LargeInt())", "CUser"},
+      {"svc:showInsufficientSpaceDialog(user, user, CDataBuffer(4), LargeInt())", "CSaveDescriptor"},
+      {"svc:showInsufficientSpaceDialog(user, CSaveDescriptor(), nil, LargeInt())", "CDataBuffer"},
+      {"svc:showInsufficientSpaceDialog(user, CSaveDescriptor(), CDataBuffer(4), 5)", "LargeInt"},
+  });
+  EXPECT_TRUE(Returns("svc:hasAsyncJobInProgress()", {false})) << "a refused call queues nothing";
 }
 
 // A saveable object of the tests, bound as the interface class itself.
