@@ -7,6 +7,8 @@
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_large_int.h"
+#include "engine/save/save_jobs.h"
+#include "engine/save/save_list_results.h"
 #include "engine/save/save_lua_classes.h"
 #include "platform/windows/thread.h"
 
@@ -41,6 +43,38 @@ paSaveJobSetup paSaveDataService::MakeJobSetup(const CUser& user) {
   setup.files = &m_files;
   setup.compressionBuffer = &m_compressionBuffer;
   return setup;
+}
+
+paSaveTask* paSaveDataService::StartSave(const CUser& user, const CSaveDescriptor& descriptor,
+                                         const paDataBuffer& data, const paDataBuffer* previous, bool copy) {
+  return Queue(paMakeSaveWriteJob(MakeJobSetup(user), descriptor, data, previous, copy), true, true);
+}
+
+paSaveTask* paSaveDataService::Load(const CUser& user, const CSaveDescriptor& descriptor, paDataBuffer& destination,
+                                    bool copy) {
+  return Queue(paMakeSaveReadJob(MakeJobSetup(user), descriptor, destination, copy), false, false);
+}
+
+paSaveTask* paSaveDataService::StartDelete(const CUser& user, const CSaveDescriptor& descriptor) {
+  return Queue(paMakeSaveDeleteJob(MakeJobSetup(user), descriptor), false, true);
+}
+
+paSaveTask* paSaveDataService::StartFileList(const CUser& user, const CSaveDescriptor& descriptor,
+                                             uint32_t sizeLimit, CSaveListResults& results) {
+  return Queue(paMakeSaveListJob(MakeJobSetup(user), descriptor, sizeLimit, results), false, false);
+}
+
+paSaveTask* paSaveDataService::StartBackUp(const CUser& user, const CSaveDescriptor& descriptor,
+                                           const paDataBuffer& data) {
+  return Queue(paMakeSaveBackupJob(MakeJobSetup(user), descriptor, data), false, false);
+}
+
+paSaveTask* paSaveDataService::StartRestore(const CUser& user, const CSaveDescriptor& descriptor) {
+  return Queue(paMakeSaveRestoreJob(MakeJobSetup(user), descriptor), false, false);
+}
+
+paSaveTask* paSaveDataService::StartDeleteAll(const CUser& user) {
+  return Queue(paMakeSaveDeleteAllJob(MakeJobSetup(user)), false, false);
 }
 
 paSaveTask* paSaveDataService::Refuse(paSaveJob* job) {
@@ -184,13 +218,83 @@ CTask* ShowInsufficientSpaceDialogFromLua(paSaveDataService& service, const CUse
 
 paSaveDataService* GetSaveDataService() { return paSaveDataService::GetCurrent(); }
 
+// The job behind a new task keeps the script's value at `index` (a buffer it
+// uses in place, the results it fills) alive until the job is destroyed.
+void HoldForJob(lua_State* state, const paSaveDataService& service, const CTask* task, int index) {
+  const int32_t slot = service.GetQueue().FindTask(task);
+  if (slot < 0 || !service.GetQueue().At(slot).job) return;
+  lua_pushvalue(state, index);
+  service.GetQueue().At(slot).job->HoldScriptValue(paLuaRef(luaL_ref(state, LUA_REGISTRYINDEX)));
+}
+
+// Stack positions of the scripts' arguments (the service is 1).
+constexpr int kSaveDataArgument = 4;
+constexpr int kLoadDestinationArgument = 4;
+constexpr int kBackUpDataArgument = 4;
+constexpr int kListResultsArgument = 7;
+
+// save(user, descriptor, data, previous or nil, buffer, copy): the fifth
+// buffer is read and not used (nothing would see its copy).
+CTask* SaveFromLua(lua_State* state, paSaveDataService& service, const CUser& user, const CSaveDescriptor& descriptor,
+                   const paDataBuffer& data, paLuaOptional<const paDataBuffer*> previous, const paDataBuffer&,
+                   bool copy) {
+  CTask* task = service.StartSave(user, descriptor, data, previous.m_present ? previous.m_value : nullptr, copy);
+  if (!copy) HoldForJob(state, service, task, kSaveDataArgument);
+  return task;
+}
+
+// load(user, descriptor, destination, unused buffer or nil, copy): the
+// destination is written at the end even through a private buffer.
+CTask* LoadFromLua(lua_State* state, paSaveDataService& service, const CUser& user, const CSaveDescriptor& descriptor,
+                   paDataBuffer& destination, paLuaOptional<const paDataBuffer*>, bool copy) {
+  CTask* task = service.Load(user, descriptor, destination, copy);
+  HoldForJob(state, service, task, kLoadDestinationArgument);
+  return task;
+}
+
+CTask* DeleteFromLua(paSaveDataService& service, const CUser& user, const CSaveDescriptor& descriptor) {
+  return service.StartDelete(user, descriptor);
+}
+
+// getFileList(user, descriptor, unused integer, size limit, buffer, results):
+// the listing appends to the results on its thread, so the views scripts
+// hold of their items are let go first, here on the main thread.
+CTask* GetFileListFromLua(lua_State* state, paSaveDataService& service, const CUser& user,
+                          const CSaveDescriptor& descriptor, int64_t, uint32_t sizeLimit, const paDataBuffer&,
+                          CSaveListResults& results) {
+  paLua::ForgetItemViews(state, results);
+  CTask* task = service.StartFileList(user, descriptor, sizeLimit, results);
+  HoldForJob(state, service, task, kListResultsArgument);
+  return task;
+}
+
+CTask* BackUpFromLua(lua_State* state, paSaveDataService& service, const CUser& user,
+                     const CSaveDescriptor& descriptor, const paDataBuffer& data) {
+  CTask* task = service.StartBackUp(user, descriptor, data);
+  HoldForJob(state, service, task, kBackUpDataArgument);
+  return task;
+}
+
+CTask* RestoreFromLua(paSaveDataService& service, const CUser& user, const CSaveDescriptor& descriptor) {
+  return service.StartRestore(user, descriptor);
+}
+
+CTask* DeleteAllFromLua(paSaveDataService& service, const CUser& user) { return service.StartDeleteAll(user); }
+
 void RegisterSaveDataService(lua_State* state) {
   paLua::ReferenceClass<paSaveDataService>(state, &s_serviceRecord, "CSaveDataService")
+      .Method<&SaveFromLua>("save")
+      .Method<&LoadFromLua>("load")
+      .Method<&DeleteFromLua>("delete")
+      .Method<&GetFileListFromLua>("getFileList")
+      .Method<&BackUpFromLua>("backUp")
+      .Method<&RestoreFromLua>("restoreSaveData")
       .Method<&paSaveDataService::DisassociateExternalTask>("disassociateExternalTask")
       .Method<&ShowInsufficientSpaceDialogFromLua>("showInsufficientSpaceDialog")
       .Method<&paSaveDataService::HasAsyncJobInProgress>("hasAsyncJobInProgress")
       .Method<&paSaveDataService::HasNonSilentAsyncJobInProgress>("hasNonSilentAsyncJobInProgress")
       .Method<&paSaveDataService::HasSaveInProgress>("hasSaveInProgress")
+      .Method<&DeleteAllFromLua>("debugDeleteAll")
       .NamespaceFunction<&GetSaveDataService>("getSaveDataService")
       .End();
 }

@@ -43,6 +43,7 @@
 class CFileSystem;
 class CIGameConstants;
 class CSaveDescriptor;
+class CSaveListResults;
 
 class paSaveDataService {
  public:
@@ -67,6 +68,32 @@ class paSaveDataService {
   // What a job for `user` is made with: the user's controller info and
   // local id as they are now, and the service's shared parts.
   paSaveJobSetup MakeJobSetup(const CUser& user);
+
+  // The requests. Each queues a job for `user` (its controller info and id
+  // read now, the descriptor copied) and answers the caller's new task. The
+  // buffers and results passed by reference are used in place while the job
+  // runs: the caller keeps them alive and unchanged until the task is final.
+  //
+  // Writes `data` as the save (uncancellable). With `previous` equal to the
+  // data the save succeeds without writing; with `copy` the job keeps a
+  // private copy of the data.
+  paSaveTask* StartSave(const CUser& user, const CSaveDescriptor& descriptor, const paDataBuffer& data,
+                        const paDataBuffer* previous, bool copy);
+  // Reads the save into `destination`, at most its size; with `copy` through
+  // a private buffer, so the destination changes only on success.
+  paSaveTask* Load(const CUser& user, const CSaveDescriptor& descriptor, paDataBuffer& destination, bool copy);
+  // Removes the save's folder with everything in it.
+  paSaveTask* StartDelete(const CUser& user, const CSaveDescriptor& descriptor);
+  // Appends the descriptor's saves to `results`; a save is valid when its
+  // file holds at most `sizeLimit` bytes of payload.
+  paSaveTask* StartFileList(const CUser& user, const CSaveDescriptor& descriptor, uint32_t sizeLimit,
+                            CSaveListResults& results);
+  // Writes `data` into the save's back-up folder.
+  paSaveTask* StartBackUp(const CUser& user, const CSaveDescriptor& descriptor, const paDataBuffer& data);
+  // Writes the back-up back as the main save.
+  paSaveTask* StartRestore(const CUser& user, const CSaveDescriptor& descriptor);
+  // Removes every save folder of the game (a developer's tool).
+  paSaveTask* StartDeleteAll(const CUser& user);
 
   // Queues the job (taken over) in the next slot and answers the caller's
   // new task, busy. Never starts the job. A refused request (full queue,

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "engine/core/runtime/error_info.h"
+#include "engine/core/runtime/lua_ref.h"
 #include "engine/core/runtime/task.h"
 #include "engine/core/runtime/time.h"
 #include "engine/save/save_users.h"
@@ -35,8 +36,15 @@ class paSaveJob {
   paSaveJob() = default;
   paSaveJob(const paSaveJob&) = delete;
   paSaveJob& operator=(const paSaveJob&) = delete;
-  // Waits for the job's thread, when it has one.
+  // Waits for the job's thread, when it has one; then lets go of the held
+  // script value.
   virtual ~paSaveJob() = default;
+
+  // Keeps a script's value (the buffer a job reads or writes in place, the
+  // results a listing fills) alive until the job is destroyed, after its
+  // thread: a script that drops its last reference meanwhile cannot have the
+  // memory freed under the thread. Jobs are destroyed on the main thread.
+  void HoldScriptValue(paLuaRef value) { m_scriptValue = static_cast<paLuaRef&&>(value); }
 
   virtual void Start() = 0;
   // Advances the job; true once its status is error, success or cancelled.
@@ -52,6 +60,9 @@ class paSaveJob {
   virtual bool OutlivesTask() const = 0;
   // The local id of the user the job works for.
   virtual uint32_t GetUserIndex() const = 0;
+
+ private:
+  paLuaRef m_scriptValue;
 };
 
 // What every job is made with: the caller's user as it is when the job is
