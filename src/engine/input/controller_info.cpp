@@ -84,7 +84,8 @@ EDeviceType CheckDeviceType(lua_State* state, int index) {
 
 // CInputControllerInfo.Create([localUser [, controllerIndex [, type [,
 // controllerGuid]]]]): every argument may be nil or left out. The
-// controller index is 1-based here, as everywhere in scripts.
+// controller index is 1-based here, as everywhere in scripts. Hand-written:
+// the type is either an enum value or a number, which no bound reader takes.
 int Create(lua_State* state) {
   CInputControllerInfo info = CInputControllerInfo::MakeEmpty();
   if (!lua_isnoneornil(state, 1)) {
@@ -98,23 +99,20 @@ int Create(lua_State* state) {
   return paLuaStack<CInputControllerInfo>::Push(state, info);
 }
 
-int ToString(lua_State* state) {
-  const CInputControllerInfo& info = paLuaStack<CInputControllerInfo&>::Get(state, 1);
+paString ToText(const CInputControllerInfo& info) {
   char text[kControllerInfoTextSize];
   paControllerInfoText(info, text);
-  lua_pushstring(state, text);
-  return 1;
+  return paString::FromCString(text);
 }
 
-int GetDeviceId(lua_State* state) {
-  const CInputControllerInfo& info = paLuaStack<CInputControllerInfo&>::Get(state, 1);
+paString GetDeviceId(const CInputControllerInfo& info) {
   char text[kControllerInfoTextSize];
   paControllerInfoDeviceIdText(info, text);
-  lua_pushstring(state, text);
-  return 1;
+  return paString::FromCString(text);
 }
 
-// Nil for the type of an info that names no device (no entry has it).
+// Nil for the type of an info that names no device (no entry has it);
+// hand-written, as the enum's push takes the value by its record.
 int GetType(lua_State* state) {
   const CInputControllerInfo& info = paLuaStack<CInputControllerInfo&>::Get(state, 1);
   int32_t value = static_cast<int32_t>(info.type);
@@ -133,11 +131,11 @@ int64_t GetControllerIndex(const CInputControllerInfo& info) { return static_cas
 void RegisterControllerInfo(lua_State* state) {
   paLua::ValueClass<CInputControllerInfo>(state, &s_controllerInfoRecord, "CInputControllerInfo")
       .Function("Create", &Create)
-      .Metamethod("__tostring", &ToString)
+      .Metamethod<&ToText>("__tostring")
       .Metamethod<&IsEqual>("__eq")
       .Method<&CInputControllerInfo::CloneXbsxId>("cloneXbsxId")
       .Property<&IsValid>("isValid")
-      .Property("deviceId", &GetDeviceId)
+      .Property<&GetDeviceId>("deviceId")
       .Property<&GetControllerGuid>("controllerGuid")
       .Property<&GetLocalUser>("localUser")
       .Property<&GetControllerIndex>("controllerIndex")

@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/assets/platform/game_constants.h"
+#include "engine/assets/platform/test_game_constants.h"
 #include "engine/core/bytes/data_buffer.h"
 #include "engine/core/io/local_file_system.h"
 #include "engine/core/runtime/time.h"
@@ -15,35 +15,9 @@
 #include "engine/save/save_users.h"
 #include "platform/windows/thread.h"
 
-// The game constants the saved games read: the product name names the
-// folder under the saved-games folder.
-class paTestSaveConstants final : public CIGameConstants {
- public:
-  uint32_t GetTitleId() const override { return 0; }
-  paString GetApplicationId() const override { return paString::GetEmpty(); }
-  paString GetZedaziTypeKey() const override { return paString::GetEmpty(); }
-  uint32_t GetSecondaryTitleId() const override { return 0; }
-  int32_t GetIntegerConstant1() const override { return 0; }
-  int32_t GetMaxLocalPlayers() const override { return 4; }
-  int32_t GetMinimumAge() const override { return 0; }
-  int32_t GetIntegerConstant2() const override { return 0; }
-  paString GetGameName() const override { return paString::FromCString("Decider"); }
-  paString GetCodeName() const override { return paString::GetEmpty(); }
-  paString GetProductName() const override { return paString::FromCString("Decider"); }
-  paString GetProductNameShort() const override { return paString::FromCString("Decider"); }
-  paString GetServiceConfigurationId() const override { return paString::GetEmpty(); }
-  paStoreProductIds GetStoreProductIds() const override { return {}; }
-  paString GetZedaziServiceTitleId() const override { return paString::GetEmpty(); }
-  const char* GetTextConstant1() const override { return ""; }
-  const char* GetTextConstant2() const override { return ""; }
-  paString GetStringConstant1() const override { return paString::GetEmpty(); }
-  paString GetStringConstant2() const override { return paString::GetEmpty(); }
-  paString GetStringConstant3() const override { return paString::GetEmpty(); }
-  paString GetStringConstant4() const override { return paString::GetEmpty(); }
-  paString GetStringConstant5() const override { return paString::GetEmpty(); }
-  paString GetCrossPlayIdentifier() const override { return paString::GetEmpty(); }
-  int32_t GetIntegerConstant3() const override { return 0; }
-};
+// The game constants the saved games read: the product name "Decider" names
+// the folder under the saved-games folder.
+using paTestSaveConstants = paTestGameConstants;
 
 // Users as the saved games see them, without the social layer: each test
 // user is a local id and a controller info whose first byte names it. The

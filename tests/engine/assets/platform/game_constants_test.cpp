@@ -3,38 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/platform/game_constants_lua.h"
+#include "engine/assets/platform/test_game_constants.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {
 
 // Answers that tell the methods apart, and a title id with its top bit set.
-class FakeGameConstants final : public CIGameConstants {
+class FakeGameConstants final : public paTestGameConstants {
  public:
   uint32_t GetTitleId() const override { return 0xFFFFFFF0u; }
-  paString GetApplicationId() const override { return paString::GetEmpty(); }
-  paString GetZedaziTypeKey() const override { return paString::GetEmpty(); }
-  uint32_t GetSecondaryTitleId() const override { return 0; }
-  int32_t GetIntegerConstant1() const override { return 0; }
   int32_t GetMaxLocalPlayers() const override { return 3; }
   int32_t GetMinimumAge() const override { return 12; }
-  int32_t GetIntegerConstant2() const override { return 0; }
   paString GetGameName() const override { return paString::FromCString("game"); }
-  paString GetCodeName() const override { return paString::GetEmpty(); }
   paString GetProductName() const override { return paString::FromCString("product"); }
   paString GetProductNameShort() const override { return paString::FromCString("short"); }
   paString GetServiceConfigurationId() const override { return paString::FromText("scid\0x", 6); }
-  paStoreProductIds GetStoreProductIds() const override { return {}; }
-  paString GetZedaziServiceTitleId() const override { return paString::GetEmpty(); }
-  const char* GetTextConstant1() const override { return ""; }
-  const char* GetTextConstant2() const override { return ""; }
-  paString GetStringConstant1() const override { return paString::GetEmpty(); }
-  paString GetStringConstant2() const override { return paString::GetEmpty(); }
-  paString GetStringConstant3() const override { return paString::GetEmpty(); }
-  paString GetStringConstant4() const override { return paString::GetEmpty(); }
-  paString GetStringConstant5() const override { return paString::GetEmpty(); }
   paString GetCrossPlayIdentifier() const override { return paString::FromCString("XY"); }
-  int32_t GetIntegerConstant3() const override { return 0; }
 };
 
 class GameConstantsInterfaceTest : public LuaTest {
