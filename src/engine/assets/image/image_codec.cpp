@@ -3,12 +3,15 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/assets/image/jpeg_decoder.h"
 #include "engine/core/bytes/data_buffer.h"
 
-// The stb implementations, private to this file. The decoder refuses larger
-// sides itself too, so that no format's path allocates for a picture the
-// header check let through by mistake.
+// The stb implementations, private to this file. JPEG files are decoded by
+// libjpeg-turbo (jpeg_decoder.h), so stb's JPEG reader is left out. The
+// decoder refuses larger sides itself too, so that no format's path
+// allocates for a picture the header check let through by mistake.
 #define STBI_MAX_DIMENSIONS 8192
+#define STBI_NO_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_FAILURE_STRINGS
 #define STB_IMAGE_STATIC
@@ -37,6 +40,7 @@ namespace paImageCodec {
 
 bool ReadInfo(const uint8_t* bytes, uint32_t length, int32_t& width, int32_t& height) {
   if (!FitsDecoder(bytes, length)) return false;
+  if (IsJpeg(bytes, length)) return paJpegDecoder::ReadSides(bytes, length, width, height);
   int x = 0;
   int y = 0;
   int channels = 0;
@@ -46,11 +50,13 @@ bool ReadInfo(const uint8_t* bytes, uint32_t length, int32_t& width, int32_t& he
   return true;
 }
 
+// A JPEG file starts with the start-of-image marker: 0xFF, any further 0xFF
+// fill bytes, then 0xD8.
 bool IsJpeg(const uint8_t* bytes, uint32_t length) {
-  if (!FitsDecoder(bytes, length)) return false;
-  stbi__context context;
-  stbi__start_mem(&context, bytes, static_cast<int>(length));
-  return stbi__jpeg_test(&context) != 0;
+  if (!FitsDecoder(bytes, length) || bytes[0] != 0xFF) return false;
+  uint32_t at = 1;
+  while (at < length && bytes[at] == 0xFF) ++at;
+  return at < length && bytes[at] == 0xD8;
 }
 
 bool Decode(const uint8_t* bytes, uint32_t length, paDataBuffer& pixels, int32_t& width, int32_t& height) {
@@ -58,6 +64,17 @@ bool Decode(const uint8_t* bytes, uint32_t length, paDataBuffer& pixels, int32_t
   int32_t infoHeight = 0;
   // The header's sides decide whether the pixels are allocated at all.
   if (!ReadInfo(bytes, length, infoWidth, infoHeight) || !IsAllowedSize(infoWidth, infoHeight)) return false;
+  if (IsJpeg(bytes, length)) {
+    paDataBuffer block;
+    if (!block.TryAllocate(PixelBytes(infoWidth, infoHeight)) ||
+        !paJpegDecoder::DecodeInto(bytes, length, block.GetData(), infoWidth, infoHeight)) {
+      return false;
+    }
+    pixels.MoveAssign(block);
+    width = infoWidth;
+    height = infoHeight;
+    return true;
+  }
   int x = 0;
   int y = 0;
   int channels = 0;

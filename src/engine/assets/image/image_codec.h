@@ -4,10 +4,11 @@
 
 class paDataBuffer;
 
-// The picture codecs behind the image types: decoding of image files
-// (JPEG, PNG and the other formats stb_image reads), resampling and JPEG
-// writing. The stb implementations are compiled once, privately, in
-// image_codec.cpp, so nothing else sees their symbols.
+// The picture codecs behind the image types: decoding of image files (JPEG
+// through libjpeg-turbo; PNG and the other formats stb_image reads through
+// stb), resampling and JPEG writing (stb). The stb implementations are
+// compiled once, privately, in image_codec.cpp, so nothing else sees their
+// symbols.
 //
 // Image files come from other players: every decode reads the dimensions
 // first and refuses a picture whose sides are 0 or above kMaxSide before
@@ -32,7 +33,7 @@ constexpr uint32_t PixelBytes(int32_t width, int32_t height) {
 // are no picture stb_image reads.
 [[nodiscard]] bool ReadInfo(const uint8_t* bytes, uint32_t length, int32_t& width, int32_t& height);
 
-// Whether the bytes are a JPEG file, as the decoder tells them apart.
+// Whether the bytes start as a JPEG file (the start-of-image marker).
 [[nodiscard]] bool IsJpeg(const uint8_t* bytes, uint32_t length);
 
 // Decodes into 8-bit red, green, blue, alpha pixels, rows from the top

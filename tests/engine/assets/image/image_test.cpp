@@ -132,7 +132,13 @@ TEST(ImageTest, LoadFromMemoryRefusesWhatDoesNotDecodeOrIsTooLarge) {
     paTestBytes bytes;
   };
   const paTestBytes png = paTestPng(4, 4);
+  // A Huffman table whose sixteen counts add up to far more than the 256
+  // codes a table holds: a reader that trusts the counts writes past it.
+  paTestBytes hugeTable = {0xFF, 0xD8, 0xFF, 0xC4, 0x10, 0x03, 0x00};
+  hugeTable.insert(hugeTable.end(), 16, 255);
+  hugeTable.insert(hugeTable.end(), 16 * 255, 0x01);
   const std::vector<Case> cases = {
+      {"jpeg with an oversized Huffman table", hugeTable},
       {"empty", {}},
       {"text", {'h', 'e', 'l', 'l', 'o'}},
       {"cut png", paTestBytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2))},
