@@ -15,7 +15,7 @@ packages=(
   clang
   libclang-rt-14-dev
   zlib1g-dev libzstd-dev
-  libstb-dev
+  libstb-dev libjpeg62-turbo-dev
 )
 
 missing=()
