@@ -25,6 +25,7 @@ enum ExportIndex {
   kContextInit,
   kCreateInterface,
   kFindOrCreateUserInterface,
+  kUserBLoggedOn,
   kExportCount,
 };
 
@@ -40,6 +41,7 @@ constexpr const char* kExportNames[kExportCount] = {
     "SteamInternal_ContextInit",
     "SteamInternal_CreateInterface",
     "SteamInternal_FindOrCreateUserInterface",
+    "SteamAPI_ISteamUser_BLoggedOn",
 };
 
 void* g_library = nullptr;
@@ -113,6 +115,7 @@ void LoadFrom(const char* folder) {
   Fill(api.m_contextInit, addresses[kContextInit]);
   Fill(api.m_createInterface, addresses[kCreateInterface]);
   Fill(api.m_findOrCreateUserInterface, addresses[kFindOrCreateUserInterface]);
+  Fill(api.m_userBLoggedOn, addresses[kUserBLoggedOn]);
   api.m_loaded = true;
 }
 

@@ -47,6 +47,8 @@ using SteamApiGetHSteamUserFunction = SteamUserHandle (*)();
 using SteamInternalContextInitFunction = void* (*)(SteamContextRecord* record);
 using SteamInternalCreateInterfaceFunction = void* (*)(const char* version);
 using SteamInternalFindOrCreateUserInterfaceFunction = void* (*)(SteamUserHandle user, const char* version);
+// Whether the user of a user interface ("SteamUser023") is logged on to Steam.
+using SteamApiUserBLoggedOnFunction = bool (*)(void* user);
 
 // Test controls of the offline library, looked up by tests from the loaded
 // library, never by the program.
@@ -57,3 +59,8 @@ using SteamOfflineFailInitFunction = void (*)(const char* errorText);
 using SteamOfflineRunCallbacksCountFunction = int64_t (*)();
 // Whether the library is started (InitFlat succeeded, Shutdown not yet called).
 using SteamOfflineIsStartedFunction = bool (*)();
+// What the logged-on query answers for the started library's user (true
+// until a test says otherwise).
+using SteamOfflineSetLoggedOnFunction = void (*)(bool loggedOn);
+// How often the logged-on query was asked since the library was loaded.
+using SteamOfflineLoggedOnQueryCountFunction = int64_t (*)();

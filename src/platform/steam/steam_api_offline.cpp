@@ -42,6 +42,8 @@ std::atomic<bool> g_started{false};
 // Bumped by every successful start-up, so context records bind again.
 std::atomic<uintptr_t> g_generation{1};
 std::atomic<int64_t> g_runCallbacksCount{0};
+std::atomic<bool> g_loggedOn{true};
+std::atomic<int64_t> g_loggedOnQueryCount{0};
 
 std::mutex g_lock;  // the failure text and context-record binding
 bool g_failInit = false;
@@ -127,6 +129,14 @@ STEAM_OFFLINE_EXPORT void* SteamInternal_FindOrCreateUserInterface(SteamUserHand
   return FindInterface(user, version);
 }
 
+// Only the started library's own user interface answers; anything else is
+// not a logged-on user.
+STEAM_OFFLINE_EXPORT bool SteamAPI_ISteamUser_BLoggedOn(void* user) {
+  g_loggedOnQueryCount.fetch_add(1, std::memory_order_relaxed);
+  if (!user || user != FindInterface(kOfflineUser, "SteamUser023")) return false;
+  return g_loggedOn.load(std::memory_order_acquire);
+}
+
 STEAM_OFFLINE_EXPORT void SteamOffline_FailInit(const char* errorText) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_failInit = errorText != nullptr;
@@ -141,3 +151,11 @@ STEAM_OFFLINE_EXPORT int64_t SteamOffline_RunCallbacksCount() {
 }
 
 STEAM_OFFLINE_EXPORT bool SteamOffline_IsStarted() { return g_started.load(std::memory_order_acquire); }
+
+STEAM_OFFLINE_EXPORT void SteamOffline_SetLoggedOn(bool loggedOn) {
+  g_loggedOn.store(loggedOn, std::memory_order_release);
+}
+
+STEAM_OFFLINE_EXPORT int64_t SteamOffline_LoggedOnQueryCount() {
+  return g_loggedOnQueryCount.load(std::memory_order_relaxed);
+}

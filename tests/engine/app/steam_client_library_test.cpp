@@ -55,6 +55,7 @@ TEST_F(SteamClientLibraryTest, FillsEveryEntryWithItsNamedExport) {
       {"SteamInternal_ContextInit", reinterpret_cast<void*>(api.m_contextInit)},
       {"SteamInternal_CreateInterface", reinterpret_cast<void*>(api.m_createInterface)},
       {"SteamInternal_FindOrCreateUserInterface", reinterpret_cast<void*>(api.m_findOrCreateUserInterface)},
+      {"SteamAPI_ISteamUser_BLoggedOn", reinterpret_cast<void*>(api.m_userBLoggedOn)},
   };
   for (const auto& entry : entries) {
     EXPECT_NE(entry.field, nullptr) << entry.name;

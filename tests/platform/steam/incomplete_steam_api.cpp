@@ -1,5 +1,5 @@
 // A Steam client library with every export but the last the program looks up,
-// so the loader gets through ten names before it finds one missing.
+// so the loader gets through eleven names before it finds one missing.
 
 #include "platform/steam/steam_api_flat.h"
 
@@ -15,3 +15,4 @@ INCOMPLETE_EXPORT void SteamAPI_UnregisterCallResult(void*, uint64_t) {}
 INCOMPLETE_EXPORT SteamUserHandle SteamAPI_GetHSteamUser() { return 0; }
 INCOMPLETE_EXPORT void* SteamInternal_ContextInit(SteamContextRecord*) { return nullptr; }
 INCOMPLETE_EXPORT void* SteamInternal_CreateInterface(const char*) { return nullptr; }
+INCOMPLETE_EXPORT void* SteamInternal_FindOrCreateUserInterface(SteamUserHandle, const char*) { return nullptr; }

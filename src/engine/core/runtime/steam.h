@@ -21,6 +21,7 @@ struct paSteamApi {
   SteamInternalContextInitFunction m_contextInit;
   SteamInternalCreateInterfaceFunction m_createInterface;
   SteamInternalFindOrCreateUserInterfaceFunction m_findOrCreateUserInterface;
+  SteamApiUserBLoggedOnFunction m_userBLoggedOn;
   bool m_loaded;
 };
 
