@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/assets/platform/window_message_pump.h"
 #include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/core/core_stack.h"
 #include "engine/luabind/lua_binding_list.h"
@@ -20,8 +21,12 @@ paSaveDataService* s_current = nullptr;
 }  // namespace
 
 paSaveDataService::paSaveDataService(paSaveUsers& users, const CIGameConstants& constants, CFileSystem& files,
-                                     int32_t compressionBufferBytes)
-    : m_users(users), m_constants(constants), m_files(files), m_compressionBuffer(compressionBufferBytes) {
+                                     int32_t compressionBufferBytes, CSystemEventManager* systemEvents)
+    : m_users(users),
+      m_constants(constants),
+      m_files(files),
+      m_systemEvents(systemEvents),
+      m_compressionBuffer(compressionBufferBytes) {
   m_users.BeginWatching();
   if (paIsMainThread()) s_current = this;
 }
@@ -195,8 +200,8 @@ void paSaveDataService::Shutdown() {
     }
     if (m_queue.IsEmpty()) break;
     platform::Sleep(kShutdownPollMilliseconds);
-    // The window message pump runs here once it exists, so that the window
-    // stays responsive while a job's thread finishes.
+    // The window stays responsive while a job's thread finishes.
+    if (m_systemEvents) paWindowMessagePump(*m_systemEvents);
   }
   m_compressionBuffer.Clear();
   m_queue.Clear();

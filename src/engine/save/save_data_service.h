@@ -44,6 +44,7 @@ class CFileSystem;
 class CIGameConstants;
 class CSaveDescriptor;
 class CSaveListResults;
+class CSystemEventManager;
 
 class paSaveDataService {
  public:
@@ -55,8 +56,12 @@ class paSaveDataService {
   // Begins watching sign-in changes and allocates the compression buffer
   // (zero-filled) once, for the service's life. Tests may ask for a smaller
   // buffer. The service made on the main thread becomes the one scripts get.
+  // `systemEvents`, when given, is the program's system event manager: the
+  // shut-down pumps the window messages through it while it waits for a
+  // job's thread, so that the window stays responsive.
   paSaveDataService(paSaveUsers& users, const CIGameConstants& constants, CFileSystem& files,
-                    int32_t compressionBufferBytes = kCompressionBufferBytes);
+                    int32_t compressionBufferBytes = kCompressionBufferBytes,
+                    CSystemEventManager* systemEvents = nullptr);
   paSaveDataService(const paSaveDataService&) = delete;
   paSaveDataService& operator=(const paSaveDataService&) = delete;
   // Shuts down first when Shutdown was not called.
@@ -137,6 +142,7 @@ class paSaveDataService {
   paSaveQueue m_queue;
   const CIGameConstants& m_constants;
   CFileSystem& m_files;
+  CSystemEventManager* m_systemEvents;
   paDataBuffer m_compressionBuffer;
   bool m_shutDown = false;
 };

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/platform/system_event_manager.h"
+#include "engine/core/bytes/memory_serialiser.h"
 #include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/core/core_stack.h"
 #include "engine/luabind/lua_binding_list.h"
@@ -14,6 +16,7 @@
 #include "engine/save/save_descriptor.h"
 #include "engine/save/saveable.h"
 #include "platform/windows/thread.h"
+#include "platform/windows/window_messages.h"
 #include "save_job_test_support.h"
 #include "engine/luabind/lua_test_fixture.h"
 
@@ -470,6 +473,29 @@ TEST_F(SaveDataServiceTest, ShutdownWaitsForTheRunningJobAndCancelsTheRest) {
   EXPECT_EQ(lateTask->GetStatus(), ETaskStatus::Error);
   service->Shutdown();
   EXPECT_EQ(users.m_watchEnded, 1);
+}
+
+TEST_F(SaveDataServiceTest, ShutdownPumpsWindowMessagesWhileItWaits) {
+  CSystemEventManager events;
+  std::vector<uint32_t> codes;
+  (void)events.RegisterHandler(
+      [](uint64_t, uint32_t code, void* seen, paMemorySerialiser&) {
+        static_cast<std::vector<uint32_t>*>(seen)->push_back(code);
+      },
+      &codes);
+  paSaveDataService pumping(users, constants, disk, 4096, &events);
+  Probe probe;
+  paSaveTask* task = Keep(pumping.Queue(new FakeJob(probe), true, true));
+  pumping.Update(paTime{});
+  probe.threadRunning = true;
+  probe.finishAfterUpdates = 3;
+
+  platform::DiscardQueuedMessages();
+  ASSERT_TRUE(platform::PostMessage(nullptr, platform::kWmUser + platform::kWmActivateApp, 1, 0));
+  pumping.Shutdown();
+  EXPECT_EQ(codes, std::vector<uint32_t>{platform::kWmActivateApp}) << "pumped during the wait";
+  EXPECT_EQ(task->GetStatus(), ETaskStatus::Success);
+  EXPECT_EQ(platform::CountQueuedMessages(), 0u);
 }
 
 TEST_F(SaveDataServiceTest, TasksHeldPastTheServiceNoLongerReachItsQueue) {
