@@ -1,9 +1,9 @@
 #include "engine/app/blob_packs_start_up.h"
 
 #include "engine/app/engine_file_systems.h"
-#include "engine/app/switch_lookup.h"
 #include "engine/assets/blobs/blob_manager.h"
 #include "engine/core/io/local_file_system.h"
+#include "engine/core/runtime/switch_lookup.h"
 #include "engine/core/text/fixed_string.h"
 
 paBlobPackChoice paChooseBlobPacks(const paSwitchLookup& switches) {

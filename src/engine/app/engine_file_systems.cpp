@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "engine/app/switch_lookup.h"
 #include "engine/assets/files/persistent_storage_file_system.h"
 #include "engine/assets/files/remote_file_system.h"
 #include "engine/core/io/async_file_system.h"
 #include "engine/core/io/local_file_system.h"
+#include "engine/core/runtime/switch_lookup.h"
 #include "engine/core/text/fixed_string.h"
 #include "platform/windows/files.h"
 

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "engine/app/engine_file_systems.h"
-#include "engine/app/switch_lookup.h"
 #include "engine/assets/blobs/blob_manager.h"
 #include "engine/core/io/local_file_system.h"
 #include "engine/core/jobs/job_pool.h"
 #include "engine/core/jobs/job_registry.h"
 #include "engine/core/runtime/main_thread.h"
+#include "engine/core/runtime/switch_lookup.h"
+#include "engine/core/runtime/test_switches.h"
 #include "platform/windows/thread.h"
 #include "support/test_folder.h"
-#include "test_switches.h"
 #include "tools/blobset/blob_set_writer.h"
 
 namespace {

@@ -11,15 +11,15 @@
 #include <thread>
 
 #include "engine/app/game_engine.h"
-#include "engine/app/switch_lookup.h"
 #include "engine/assets/files/file_service.h"
 #include "engine/assets/files/persistent_storage_file_system.h"
 #include "engine/assets/files/remote_file_system.h"
 #include "engine/core/bytes/data_buffer.h"
 #include "engine/core/io/async_file_system.h"
 #include "engine/core/io/local_file_system.h"
+#include "engine/core/runtime/switch_lookup.h"
+#include "engine/core/runtime/test_switches.h"
 #include "support/test_folder.h"
-#include "test_switches.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/app/switch_lookup.h"
+#include "engine/core/runtime/switch_lookup.h"
 
 // Switches a test sets by name; a switch without a value maps to "".
 class TestSwitches : public paSwitchLookup {
