@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/assets/platform/game_constants.h"
 #include "engine/assets/platform/window_message_pump.h"
 #include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/core/core_stack.h"
@@ -45,6 +46,7 @@ paSaveJobSetup paSaveDataService::MakeJobSetup(const CUser& user) {
   m_users.GetControllerInfo(user, setup.controllerInfo);
   setup.userId = m_users.GetLocalId(user);
   setup.constants = &m_constants;
+  setup.productName = m_constants.GetProductName();
   setup.files = &m_files;
   setup.compressionBuffer = &m_compressionBuffer;
   return setup;

@@ -42,7 +42,7 @@ void paSaveDeleteAllJob::Run() { paSaveAsyncDeleteAll(GetSetup(), m_lastError); 
 void paSaveAsyncDeleteAll(const paSaveJobSetup& setup, paErrorInfo& error) {
   error = {};
   paFixedString root;
-  if (!paSaveRootFolder(setup.constants->GetProductName().GetText(), nullptr, root, error)) return;
+  if (!paSaveRootFolder(setup.productName.GetText(), nullptr, root, error)) return;
   paFixedString pattern;
   paSaveFolderSearch search;
   if (!paSaveJoinListedName(root.GetText(), "*", pattern)) {

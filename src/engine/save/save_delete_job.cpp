@@ -15,7 +15,7 @@ void paSaveDeleteJob::Run() { paSaveAsyncDelete(GetSetup(), m_descriptor, m_last
 void paSaveAsyncDelete(const paSaveJobSetup& setup, const CSaveDescriptor& descriptor, paErrorInfo& error) {
   error = {};
   paFixedString root;
-  if (!paSaveRootFolder(setup.constants->GetProductName().GetText(), nullptr, root, error)) return;
+  if (!paSaveRootFolder(setup.productName.GetText(), nullptr, root, error)) return;
   // An empty or "." mount name would name the root itself, a ".." or a
   // separated one a folder outside it: only one plain name is removed.
   paFixedString mountFolder;

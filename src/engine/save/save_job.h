@@ -24,6 +24,7 @@
 #include "engine/core/runtime/lua_ref.h"
 #include "engine/core/runtime/task.h"
 #include "engine/core/runtime/time.h"
+#include "engine/core/text/string.h"
 #include "engine/save/save_users.h"
 
 class CFileSystem;
@@ -74,8 +75,11 @@ struct paSaveJobSetup {
   const paSaveUsers* users = nullptr;
   paSaveControllerInfo controllerInfo;
   uint32_t userId = 0;
-  // The product name names the game's folder under the saved-games folder.
+  // The game constants, and their product name, which names the game's
+  // folder under the saved-games folder. The name is read on the main thread
+  // when the setup is made, so the job threads only read it.
   const CIGameConstants* constants = nullptr;
+  paString productName;
   // The files the jobs work on: the local disk in the program.
   CFileSystem* files = nullptr;
   // The service's scratch space, used by one job at a time.

@@ -162,7 +162,7 @@ void paSaveAsyncList(const paSaveJobSetup& setup, const CSaveDescriptor& descrip
                      CSaveListResults& results, paErrorInfo& error) {
   error = {};
   paFixedString root;
-  if (!paSaveRootFolder(setup.constants->GetProductName().GetText(), nullptr, root, error)) return;
+  if (!paSaveRootFolder(setup.productName.GetText(), nullptr, root, error)) return;
 
   // The mount name and the file name start search patterns: a wildcard or a
   // separator in them would reach other folders than the save's.

@@ -13,7 +13,6 @@ paSaveReadJob::paSaveReadJob(const paSaveJobSetup& setup, const CSaveDescriptor&
                              paDataBuffer& destination, bool copy)
     : paSaveThreadJob(setup, "AsyncLoad", ETaskStatus::Idle, true),
       m_descriptor(descriptor),
-      m_productName(setup.constants ? setup.constants->GetProductName() : paString::GetEmpty()),
       m_destination(destination.IsEmpty() ? nullptr : destination.GetData()),
       m_readSize(destination.IsEmpty() ? 0 : destination.GetSize()) {
   if (!copy) {
@@ -45,7 +44,7 @@ void paSaveReadJob::Run() {
   }
   paSaveLocation where;
   paErrorInfo error;
-  if (!paSaveLocateJobFiles(m_productName, m_descriptor, where, error)) {
+  if (!paSaveLocateJobFiles(setup.productName, m_descriptor, where, error)) {
     m_lastError = error;
     return;
   }

@@ -35,7 +35,6 @@ class paSaveReadJob final : public paSaveThreadJob {
   void OnSucceeded() override;
 
   CSaveDescriptor m_descriptor;
-  paString m_productName;
   // A private copy of the destination (owned) or a view of it.
   paDataBuffer m_working;
   uint8_t* m_destination;

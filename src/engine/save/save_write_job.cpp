@@ -26,7 +26,6 @@ paSaveWriteJob::paSaveWriteJob(const paSaveJobSetup& setup, const CSaveDescripto
                                const paDataBuffer& data, const paDataBuffer* previous, bool copy)
     : paSaveThreadJob(setup, "AsyncSave", ETaskStatus::Idle, true),
       m_descriptor(descriptor),
-      m_productName(setup.constants ? setup.constants->GetProductName() : paString::GetEmpty()),
       m_metadata{descriptor.m_utc,     descriptor.m_privateData, descriptor.m_title,
                  descriptor.m_subTitle, descriptor.m_description, descriptor.m_version} {
   const uint32_t size = ByteCount(data);
@@ -74,7 +73,7 @@ void paSaveWriteJob::Run() {
     m_lastError = paErrorInfo::FromErrorCode(EErrorCode::API_CALL_INVALID);
     return;
   }
-  if (!paSaveLocateJobFiles(m_productName, m_descriptor, where, error)) {
+  if (!paSaveLocateJobFiles(setup.productName, m_descriptor, where, error)) {
     m_lastError = error;
     return;
   }

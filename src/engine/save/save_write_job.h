@@ -38,8 +38,7 @@ class paSaveWriteJob final : public paSaveThreadJob {
   void Run() override;
 
   CSaveDescriptor m_descriptor;
-  // Read on the main thread when the job is made; the thread only reads them.
-  paString m_productName;
+  // Made on the main thread when the job is made; the thread only reads it.
   paSaveMetadata m_metadata;
   paDataBuffer m_data;
 };

@@ -84,6 +84,7 @@ struct paTestSaveJobSetup {
     setup.controllerInfo = user.info;
     setup.userId = user.localId;
     setup.constants = &constants;
+    setup.productName = constants.GetProductName();
     setup.files = &disk;
     setup.compressionBuffer = &compressionBuffer;
   }
