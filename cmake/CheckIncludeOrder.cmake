@@ -32,11 +32,16 @@ set(layers
   "game/attributes/|13"       # player attributes and the game constants
   "engine/render/|14"
   "engine/sound/|15"
-  "engine/panet/|16"
-  "engine/zedazi/|17"
-  "tools/|18"                # the developer tools (src/tools) and the data writers (tools/)
-  "main.cpp|19"              # the program, above every engine layer
-  "build/|19")               # tests of the build itself
+  "engine/ui/|16"            # the widget interface
+  "engine/panet/|17"
+  "engine/zedazi/|18"
+  # The platform's system dialogs: a service of the platform layer whose
+  # requests name players by their controller info and user manager, so it
+  # sits above the input and the social layers it reads.
+  "engine/assets/dialogs/|19"
+  "tools/|20"                # the developer tools (src/tools) and the data writers (tools/)
+  "main.cpp|21"              # the program, above every engine layer
+  "build/|21")               # tests of the build itself
 
 # The writers of the project's own data (top-level tools/) sit above every
 # engine layer, yet a test of any layer makes its fixture files with them, so
