@@ -33,15 +33,18 @@ set(layers
   "engine/render/|14"
   "engine/sound/|15"
   "engine/ui/|16"            # the widget interface
-  "engine/panet/|17"
-  "engine/zedazi/|18"
+  "engine/panet/|17"         # the network engine, with the socket wrapper in panet/common
+  # The remote Lua debugger: part of the Lua bridge, but it talks to its
+  # client over the network engine's sockets, so it sits above them.
+  "engine/luabind/debugger/|18"
+  "engine/zedazi/|19"
   # The platform's system dialogs: a service of the platform layer whose
   # requests name players by their controller info and user manager, so it
   # sits above the input and the social layers it reads.
-  "engine/assets/dialogs/|19"
-  "tools/|20"                # the developer tools (src/tools) and the data writers (tools/)
-  "main.cpp|21"              # the program, above every engine layer
-  "build/|21")               # tests of the build itself
+  "engine/assets/dialogs/|20"
+  "tools/|21"                # the developer tools (src/tools) and the data writers (tools/)
+  "main.cpp|22"              # the program, above every engine layer
+  "build/|22")               # tests of the build itself
 
 # The writers of the project's own data (top-level tools/) sit above every
 # engine layer, yet a test of any layer makes its fixture files with them, so
