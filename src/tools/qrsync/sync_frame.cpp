@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/core/bytes/memory_serialiser.h"
 #include "engine/core/io/rooted_file_system.h"
 #include "engine/core/text/utf8.h"
 
@@ -44,6 +45,18 @@ paSyncFrameHeader paSyncDecodeHeader(const uint8_t (&bytes)[kSyncHeaderBytes]) {
   header.replyFlag = bytes[4];
   header.bodyLength = GetU32(bytes + 5);
   return header;
+}
+
+void paSyncFrameHeader::Read(paMemorySerialiser& stream) {
+  // SerialiseBytes copies what fits into the start of the field (its low
+  // bytes on this little-endian machine) and does nothing once failed.
+  uint16_t packed = 0;
+  stream.SerialiseU16(messageId);
+  stream.SerialiseBytes(&packed, sizeof(packed));
+  stream.SerialiseBytes(&replyFlag, sizeof(replyFlag));
+  stream.SerialiseBytes(&bodyLength, sizeof(bodyLength));
+  version = packed & 0xFFF;
+  kind = packed >> 12;
 }
 
 uint32_t paSyncNextSequence() { return s_sequence.fetch_add(1, std::memory_order_relaxed) + 1; }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+class paMemorySerialiser;
 struct paFileFindData;
 
 inline constexpr uint32_t kSyncHeaderBytes = 9;
@@ -26,6 +27,15 @@ struct paSyncFrameHeader {
   uint16_t kind = 0;     // 0 to 15
   uint32_t bodyLength = 0;
   uint8_t replyFlag = 0;
+
+  // Fills the header from the next nine bytes of a stream in read mode, in
+  // wire order: id, packed word, reply flag, body length. A field that runs
+  // short takes the bytes that remain into its low-order bytes and fails the
+  // stream; the fields after it are not read and keep their values. A stream
+  // that has failed already reads nothing. Version and kind are set last in
+  // every case, from whatever arrived of the packed word (0 when nothing
+  // did). The caller tests the stream's ok flag.
+  void Read(paMemorySerialiser& stream);
 };
 
 void paSyncEncodeHeader(const paSyncFrameHeader& header, uint8_t (&out)[kSyncHeaderBytes]);

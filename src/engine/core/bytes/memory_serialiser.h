@@ -35,6 +35,10 @@ class paMemorySerialiser {
     return SerialiseBytes(&value, sizeof(T));
   }
 
+  // Moves one 16-bit value as TransferU32 moves a 32-bit one (a short stream
+  // moves the low byte and fails); answers ok.
+  bool SerialiseU16(uint16_t& value) { return SerialiseBytes(&value, sizeof(value)); }
+
   // Moves one 32-bit value in the machine's byte order between `value` and
   // the stream, as SerialiseBytes moves its four bytes: a short stream moves
   // what is left (the low bytes, on this little-endian machine) and fails.
