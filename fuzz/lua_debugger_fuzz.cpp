@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the remote Lua debugger's message layer as if a
-// client sent them, in pieces of varying size: frames are checked, commands
+// client sent them, in chunks of varying size: frames are checked, commands
 // dispatched to their handlers, answers written. The frames are outside
 // data: whatever the bytes, nothing is read or written out of bounds, the
 // Lua stack is left as it was, and a malformed frame stops the dispatcher.
@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DiscardingHost host;
   host.Initialise(L, 0, /*clientMode=*/true);
   if (!host.GetComms()->GetDebugger()->Attach(L)) abort();
-  // The first byte chooses the size of the pieces the bytes arrive in.
-  const size_t piece = static_cast<size_t>(data[0] % 64) + 1;
+  // The first byte chooses the size of the chunks the bytes arrive in.
+  const size_t chunk = static_cast<size_t>(data[0] % 64) + 1;
   for (size_t at = 1; at < size && !host.GetComms()->HasProtocolError();) {
-    size_t n = size - at < piece ? size - at : piece;
+    size_t n = size - at < chunk ? size - at : chunk;
     const int32_t taken = host.ReceiveBytes(data + at, static_cast<int32_t>(n));
     if (taken <= 0) break;  // a full ring that holds no whole frame cannot occur
     at += static_cast<size_t>(taken);

@@ -22,7 +22,7 @@ class LuaDebuggerReceiveRing {
   void Read(void* out, int32_t count);
   void Skip(int32_t count);
   // Pushes the next `count` bytes (at most the bytes available) onto the Lua
-  // stack as one string, joining the two pieces when they wrap, and consumes
+  // stack as one string, joining the two parts when they wrap, and consumes
   // them.
   void PushString(lua_State* state, int32_t count);
   void Clear();
