@@ -1,0 +1,48 @@
+#pragma once
+
+// The Lua memory profilers: two tools that hook the Lua state's allocation
+// function and attribute every allocation event to the Lua call path that
+// caused it (paLuaCallPathTree, lua_call_path_tree.h).
+//
+//   CLuaAllocationCounter   counts new blocks and growths per call path
+//   CLuaMemoryTracer        records the history of every block (new, resize,
+//                           release, release during an explicit collection)
+//                           with the frame it happened in, and writes it with
+//                           the path names to a ".garbageprofile" file
+//
+// The engine owns one of each and publishes them to scripts, which reach them
+// through "getAllocationCounter" and "getMemoryTracer" and drive them as
+// "CILuaProfiler" objects (luabind/core/lua_memory_profilers.h):
+//
+//   CLuaMemoryTracer tracer;                       // owner, at start-up
+//   CLuaMemoryTracer::SetEngineInstance(&tracer);  // what getMemoryTracer answers
+//   if (!tracer.Install(state)) ...                // false: no heap for the root
+//   tracer.AdvanceGeneration();                    // once a frame
+//   (void)tracer.Dump(&files);                     // "YYYYMMDD_HHMM.garbageprofile"
+//   tracer.Remove(state);                          // before the state closes
+//
+// Installing saves the state's allocator and puts the tool's hook in its
+// place; removing puts the saved one back. Install on an installed tool and
+// Remove on a removed one do nothing. Tools stacked on one state come off in
+// the reverse order; a hook left in a chain after its tool was removed only
+// forwards. The state must stay open while a tool is installed: the owner
+// removes the tools before it closes the state.
+
+struct lua_State;
+
+// What the two tools share as scripts see them: installing on a state and
+// removing from it.
+class CILuaProfiler {
+ public:
+  CILuaProfiler() = default;
+  CILuaProfiler(const CILuaProfiler&) = delete;
+  CILuaProfiler& operator=(const CILuaProfiler&) = delete;
+  virtual ~CILuaProfiler() = default;
+
+  // Hooks the state's allocator. True when installed (already installed
+  // included); false when the tool's bookkeeping cannot be had, nothing
+  // changed.
+  [[nodiscard]] virtual bool Install(lua_State* state) = 0;
+  // Unhooks it and forgets what was gathered; nothing when not installed.
+  virtual void Remove(lua_State* state) = 0;
+};
