@@ -28,6 +28,7 @@ bool CLuaAllocationCounter::Install(lua_State* state) {
   }
   m_state = state;
   lua_setallocf(state, &Hook, this);
+  NoteInstalled(state);
   return true;
 }
 
@@ -35,6 +36,7 @@ void CLuaAllocationCounter::Remove(lua_State*) {
   if (!m_state) return;
   lua_setallocf(m_state, m_savedAllocator, m_savedUserData);
   m_state = nullptr;
+  NoteRemoved();
   m_tree.Destroy();
   // The saved allocator stays known: a stale hook left in another tool's
   // chain keeps forwarding to it.

@@ -98,6 +98,7 @@ bool CLuaMemoryTracer::Install(lua_State* state) {
   m_state = state;
   m_generation = 0;
   lua_setallocf(state, &Hook, this);
+  NoteInstalled(state);
   return true;
 }
 
@@ -105,6 +106,7 @@ void CLuaMemoryTracer::Remove(lua_State*) {
   if (!m_state) return;
   lua_setallocf(m_state, m_savedAllocator, m_savedUserData);
   m_state = nullptr;
+  NoteRemoved();
   FreeRecords();
   m_tree.Destroy();
 }

@@ -25,8 +25,9 @@
 // place; removing puts the saved one back. Install on an installed tool and
 // Remove on a removed one do nothing. Tools stacked on one state come off in
 // the reverse order; a hook left in a chain after its tool was removed only
-// forwards. The state must stay open while a tool is installed: the owner
-// removes the tools before it closes the state.
+// forwards. The script host takes every tool still installed off a state
+// before it closes it (RemoveAllFrom), so no hook runs while the state is
+// torn down and no tool keeps a pointer to a closed state.
 
 struct lua_State;
 
@@ -45,4 +46,16 @@ class CILuaProfiler {
   [[nodiscard]] virtual bool Install(lua_State* state) = 0;
   // Unhooks it and forgets what was gathered; nothing when not installed.
   virtual void Remove(lua_State* state) = 0;
+
+  // Removes every tool installed on the state, newest first. Main thread.
+  static void RemoveAllFrom(lua_State* state);
+
+ protected:
+  // Install and Remove keep the list of installed tools with these.
+  void NoteInstalled(lua_State* state);
+  void NoteRemoved();
+
+ private:
+  CILuaProfiler* m_nextInstalled = nullptr;
+  lua_State* m_installedOn = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "engine/luabind/lua_binding_detail.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_profiler.h"
 #include "engine/luabind/lua_table.h"
 
 namespace {
@@ -297,6 +298,8 @@ bool paLuaScriptHost::Initialise(paHeap* heap, paLuaModuleSource* loader) {
 
 void paLuaScriptHost::Close() {
   if (!m_state) return;
+  // The memory profilers' hooks must not run while the state is torn down.
+  CILuaProfiler::RemoveAllFrom(m_state);
   lua_close(m_state);
   m_state = nullptr;
   m_initialised = false;

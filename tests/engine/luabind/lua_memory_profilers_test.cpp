@@ -444,4 +444,17 @@ TEST_F(MemoryProfilerTest, InstallAndRemoveRestoreTheAllocatorInAnyOrder) {
   EXPECT_EQ(Eval("#string.rep('x', 10000)"), "10000");
 }
 
+// A state closed with tools still on it (a script installed them and nothing
+// took them off): the host takes them off first, so no hook runs during the
+// teardown and the tools keep no pointer to the closed state.
+TEST_F(MemoryProfilerTest, ClosingTheStateTakesInstalledToolsOff) {
+  ASSERT_TRUE(m_counter.Install(L));
+  ASSERT_TRUE(m_tracer.Install(L));
+  ASSERT_TRUE(Runs("local t = {} for i = 1, 500 do t[i] = tostring(i) end"));
+  m_host.Close();
+  EXPECT_FALSE(m_counter.IsInstalled());
+  EXPECT_FALSE(m_tracer.IsActive());
+  EXPECT_EQ(m_counter.GetRoot(), nullptr);
+}
+
 }  // namespace
