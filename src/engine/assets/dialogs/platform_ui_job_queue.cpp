@@ -20,7 +20,12 @@ paPlatformUIJobQueue::~paPlatformUIJobQueue() {
   for (int32_t round = 0; !IsEmpty(); ++round) {
     const bool forced = round >= kDrainRoundLimit;
     for (int32_t i = m_count - 1; i >= 0; --i) {
-      if (m_entries[i].job->Cancel() || forced) {
+      if (forced) {
+        // The request is dropped: its task ends as cancelled.
+        m_entries[i].task->m_status = ETaskStatus::Cancelled;
+        m_entries[i].task->m_lastError = paErrorInfo::FromErrorCode(EErrorCode::CANCELLED);
+        DestroyEntry(i);
+      } else if (m_entries[i].job->Cancel()) {
         ReportToTask(i);
         DestroyEntry(i);
       }

@@ -55,7 +55,7 @@ class paPlatformUIJobQueue {
   static constexpr uint32_t kDrainSleepMilliseconds = 20;
   // ...for this many rounds at most (about a second), after which the jobs
   // left are destroyed anyway: closing a job's task queue drops its
-  // completion, so nothing can reach it afterwards.
+  // completion, so nothing can reach it afterwards; their tasks end cancelled.
   static constexpr int32_t kDrainRoundLimit = 50;
 
   paPlatformUIJobQueue(const CIGameConstants& constants, CSystemEventManager* systemEvents)
