@@ -26,6 +26,8 @@ enum ExportIndex {
   kCreateInterface,
   kFindOrCreateUserInterface,
   kUserBLoggedOn,
+  kUtilsIsOverlayEnabled,
+  kFriendsActivateGameOverlayToStore,
   kExportCount,
 };
 
@@ -42,6 +44,8 @@ constexpr const char* kExportNames[kExportCount] = {
     "SteamInternal_CreateInterface",
     "SteamInternal_FindOrCreateUserInterface",
     "SteamAPI_ISteamUser_BLoggedOn",
+    "SteamAPI_ISteamUtils_IsOverlayEnabled",
+    "SteamAPI_ISteamFriends_ActivateGameOverlayToStore",
 };
 
 void* g_library = nullptr;
@@ -116,6 +120,8 @@ void LoadFrom(const char* folder) {
   Fill(api.m_createInterface, addresses[kCreateInterface]);
   Fill(api.m_findOrCreateUserInterface, addresses[kFindOrCreateUserInterface]);
   Fill(api.m_userBLoggedOn, addresses[kUserBLoggedOn]);
+  Fill(api.m_utilsIsOverlayEnabled, addresses[kUtilsIsOverlayEnabled]);
+  Fill(api.m_friendsActivateGameOverlayToStore, addresses[kFriendsActivateGameOverlayToStore]);
   api.m_loaded = true;
 }
 

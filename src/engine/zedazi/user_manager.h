@@ -53,6 +53,14 @@ class CUserManager {
   paFixedVector<CUser, kCapacity> m_users;
 };
 
+// Scripts hand the user manager to the services that ask for it: the Lua
+// reference class "CUserManager", with no methods of its own.
+paLuaClassRecord* paGetUserManagerRecord();
+template <>
+struct paLuaClassOf<CUserManager> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return paGetUserManagerRecord(); }
+};
+
 namespace paUserManager {
 
 // The signed-in user with that local id, or null.

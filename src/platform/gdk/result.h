@@ -17,6 +17,10 @@ inline constexpr Result kBufferTooSmall = static_cast<Result>(0x8007007Au);
 inline constexpr Result kNotFound = static_cast<Result>(0x80070490u);
 // The queue was closed, or the call failed for a reason of its own.
 inline constexpr Result kFailed = static_cast<Result>(0x80004005u);
+// An asynchronous call has not finished yet.
+inline constexpr Result kPending = static_cast<Result>(0x8000000Au);
+// An asynchronous call was cancelled, or its user dismissed its dialog.
+inline constexpr Result kAborted = static_cast<Result>(0x80004004u);
 
 inline constexpr bool Succeeded(Result result) { return result >= 0; }
 

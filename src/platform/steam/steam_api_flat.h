@@ -49,6 +49,12 @@ using SteamInternalCreateInterfaceFunction = void* (*)(const char* version);
 using SteamInternalFindOrCreateUserInterfaceFunction = void* (*)(SteamUserHandle user, const char* version);
 // Whether the user of a user interface ("SteamUser023") is logged on to Steam.
 using SteamApiUserBLoggedOnFunction = bool (*)(void* user);
+// Whether the Steam overlay can be shown over the game, asked of the
+// utilities interface ("SteamUtils010").
+using SteamApiUtilsIsOverlayEnabledFunction = bool (*)(void* utils);
+// Opens the overlay on an application's store page, asked of the friends
+// interface ("SteamFriends017"); flag 0 adds nothing to a cart.
+using SteamApiFriendsActivateGameOverlayToStoreFunction = void (*)(void* friends, uint32_t appId, int32_t flag);
 
 // Test controls of the offline library, looked up by tests from the loaded
 // library, never by the program.
@@ -64,3 +70,15 @@ using SteamOfflineIsStartedFunction = bool (*)();
 using SteamOfflineSetLoggedOnFunction = void (*)(bool loggedOn);
 // How often the logged-on query was asked since the library was loaded.
 using SteamOfflineLoggedOnQueryCountFunction = int64_t (*)();
+// Whether the overlay is enabled (false until a test says otherwise). The
+// friends interface is handed out only while it is: offline, without a
+// Steam client, there is neither.
+using SteamOfflineSetOverlayEnabledFunction = void (*)(bool enabled);
+// The last store-overlay request (application id and flag) and how many
+// were made since the library was loaded.
+struct SteamOfflineStoreRequest {
+  uint32_t appId;
+  int32_t flag;
+  int64_t count;
+};
+using SteamOfflineLastStoreRequestFunction = SteamOfflineStoreRequest (*)();

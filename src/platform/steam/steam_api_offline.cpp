@@ -22,8 +22,10 @@ struct KnownInterface {
   bool available;  // false: the library answers null
 };
 
-// The friends interface is withheld: without a Steam client there is no
-// overlay, and its callers fall back to the system's own ways.
+// The friends interface is withheld while the overlay is off (so, unless a
+// test enables the overlay): without a Steam client there is no overlay, and
+// its callers fall back to the system's own ways.
+constexpr const char* kFriendsVersion = "SteamFriends017";
 constexpr KnownInterface kKnownInterfaces[] = {
     {"STEAMAPPS_INTERFACE_VERSION008", true, true},
     {"SteamFriends017", true, false},
@@ -44,9 +46,11 @@ std::atomic<uintptr_t> g_generation{1};
 std::atomic<int64_t> g_runCallbacksCount{0};
 std::atomic<bool> g_loggedOn{true};
 std::atomic<int64_t> g_loggedOnQueryCount{0};
+std::atomic<bool> g_overlayEnabled{false};
 
-std::mutex g_lock;  // the failure text and context-record binding
+std::mutex g_lock;  // the failure text, context-record binding and store requests
 bool g_failInit = false;
+SteamOfflineStoreRequest g_lastStoreRequest = {0, 0, 0};
 char g_failText[kSteamErrorTextBytes];
 
 void BuildInterfaces() {
@@ -64,7 +68,8 @@ SteamOfflineInterface* FindInterface(SteamUserHandle user, const char* version) 
   for (int i = 0; i < kKnownInterfaceCount; ++i) {
     const KnownInterface& known = kKnownInterfaces[i];
     if (strcmp(known.version, version) != 0) continue;
-    if (!known.available) return nullptr;
+    const bool friendsWithOverlay = strcmp(version, kFriendsVersion) == 0 && g_overlayEnabled.load();
+    if (!known.available && !friendsWithOverlay) return nullptr;
     if (known.perUser && user != kOfflineUser) return nullptr;
     return &g_interfaces[i];
   }
@@ -137,6 +142,21 @@ STEAM_OFFLINE_EXPORT bool SteamAPI_ISteamUser_BLoggedOn(void* user) {
   return g_loggedOn.load(std::memory_order_acquire);
 }
 
+STEAM_OFFLINE_EXPORT bool SteamAPI_ISteamUtils_IsOverlayEnabled(void* utils) {
+  if (!utils || utils != FindInterface(0, "SteamUtils010")) return false;
+  return g_overlayEnabled.load(std::memory_order_acquire);
+}
+
+// Offline there is no store to open: the request is only recorded.
+STEAM_OFFLINE_EXPORT void SteamAPI_ISteamFriends_ActivateGameOverlayToStore(void* friends, uint32_t appId,
+                                                                           int32_t flag) {
+  if (!friends || friends != FindInterface(kOfflineUser, kFriendsVersion)) return;
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_lastStoreRequest.appId = appId;
+  g_lastStoreRequest.flag = flag;
+  ++g_lastStoreRequest.count;
+}
+
 STEAM_OFFLINE_EXPORT void SteamOffline_FailInit(const char* errorText) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_failInit = errorText != nullptr;
@@ -158,4 +178,13 @@ STEAM_OFFLINE_EXPORT void SteamOffline_SetLoggedOn(bool loggedOn) {
 
 STEAM_OFFLINE_EXPORT int64_t SteamOffline_LoggedOnQueryCount() {
   return g_loggedOnQueryCount.load(std::memory_order_relaxed);
+}
+
+STEAM_OFFLINE_EXPORT void SteamOffline_SetOverlayEnabled(bool enabled) {
+  g_overlayEnabled.store(enabled, std::memory_order_release);
+}
+
+STEAM_OFFLINE_EXPORT SteamOfflineStoreRequest SteamOffline_LastStoreRequest() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_lastStoreRequest;
 }

@@ -56,6 +56,9 @@ TEST_F(SteamClientLibraryTest, FillsEveryEntryWithItsNamedExport) {
       {"SteamInternal_CreateInterface", reinterpret_cast<void*>(api.m_createInterface)},
       {"SteamInternal_FindOrCreateUserInterface", reinterpret_cast<void*>(api.m_findOrCreateUserInterface)},
       {"SteamAPI_ISteamUser_BLoggedOn", reinterpret_cast<void*>(api.m_userBLoggedOn)},
+      {"SteamAPI_ISteamUtils_IsOverlayEnabled", reinterpret_cast<void*>(api.m_utilsIsOverlayEnabled)},
+      {"SteamAPI_ISteamFriends_ActivateGameOverlayToStore",
+       reinterpret_cast<void*>(api.m_friendsActivateGameOverlayToStore)},
   };
   for (const auto& entry : entries) {
     EXPECT_NE(entry.field, nullptr) << entry.name;

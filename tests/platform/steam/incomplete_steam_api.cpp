@@ -1,5 +1,6 @@
-// A Steam client library with every export but the last the program looks up,
-// so the loader gets through eleven names before it finds one missing.
+// A Steam client library that lacks the logged-on query and what the program
+// looks up after it, so the loader gets through eleven names before it finds
+// one missing.
 
 #include "platform/steam/steam_api_flat.h"
 

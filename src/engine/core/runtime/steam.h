@@ -22,6 +22,8 @@ struct paSteamApi {
   SteamInternalCreateInterfaceFunction m_createInterface;
   SteamInternalFindOrCreateUserInterfaceFunction m_findOrCreateUserInterface;
   SteamApiUserBLoggedOnFunction m_userBLoggedOn;
+  SteamApiUtilsIsOverlayEnabledFunction m_utilsIsOverlayEnabled;
+  SteamApiFriendsActivateGameOverlayToStoreFunction m_friendsActivateGameOverlayToStore;
   bool m_loaded;
 };
 
