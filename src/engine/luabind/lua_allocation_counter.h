@@ -18,7 +18,7 @@ class CLuaAllocationCounter : public CILuaProfiler {
   [[nodiscard]] bool Install(lua_State* state) override;
   void Remove(lua_State* state) override;
 
-  bool IsInstalled() const { return m_state != nullptr; }
+  bool IsInstalled() const { return GetHookedState() != nullptr; }
   // The tree's root while installed, else null.
   paLuaCallPathNode* GetRoot() const { return m_tree.GetRoot(); }
 
@@ -29,8 +29,5 @@ class CLuaAllocationCounter : public CILuaProfiler {
  private:
   static void* Hook(void* userData, void* block, size_t oldSize, size_t newSize);
 
-  lua_Alloc m_savedAllocator = nullptr;
-  void* m_savedUserData = nullptr;
-  lua_State* m_state = nullptr;
   paLuaCallPathTree m_tree;
 };

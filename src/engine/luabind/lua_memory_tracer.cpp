@@ -75,7 +75,7 @@ struct paTraceName {
 }  // namespace
 
 CLuaMemoryTracer::~CLuaMemoryTracer() {
-  if (m_state) Remove(m_state);
+  Remove(GetHookedState());
   if (s_engineTracer == this) s_engineTracer = nullptr;
 }
 
@@ -86,27 +86,16 @@ CLuaMemoryTracer* CLuaMemoryTracer::GetEngineInstance() { return s_engineTracer;
 // Installation
 
 bool CLuaMemoryTracer::Install(lua_State* state) {
-  if (m_state) return true;
+  if (IsActive()) return true;
   if (!state || !m_tree.Create()) return false;
-  void* userData = nullptr;
-  const lua_Alloc current = lua_getallocf(state, &userData);
-  // As the counter: a stale hook of this tool keeps its saved allocator.
-  if (current != &Hook || userData != this) {
-    m_savedAllocator = current;
-    m_savedUserData = userData;
-  }
-  m_state = state;
   m_generation = 0;
-  lua_setallocf(state, &Hook, this);
-  NoteInstalled(state);
+  HookAllocator(state, &Hook, this);
   return true;
 }
 
 void CLuaMemoryTracer::Remove(lua_State*) {
-  if (!m_state) return;
-  lua_setallocf(m_state, m_savedAllocator, m_savedUserData);
-  m_state = nullptr;
-  NoteRemoved();
+  if (!IsActive()) return;
+  UnhookAllocator();
   FreeRecords();
   m_tree.Destroy();
 }
@@ -128,14 +117,14 @@ void CLuaMemoryTracer::FreeRecords() {
 
 void* CLuaMemoryTracer::Hook(void* userData, void* block, size_t oldSize, size_t newSize) {
   auto* tracer = static_cast<CLuaMemoryTracer*>(userData);
-  if (!tracer->m_state) return tracer->m_savedAllocator(tracer->m_savedUserData, block, oldSize, newSize);
+  if (!tracer->IsActive()) return tracer->Forward(block, oldSize, newSize);
   // A release of a block never seen is dropped, so its path is not needed.
   // Otherwise the path is found before the call goes on, while the stack it
   // walks is intact (the block may be the Lua stack itself).
   const bool release = newSize == 0;
   const bool known = release && block && tracer->m_blocks.Find(AddressOf(block)) != nullptr;
-  paLuaCallPathNode* leaf = !release || known ? tracer->m_tree.FindPath(tracer->m_state) : nullptr;
-  void* result = tracer->m_savedAllocator(tracer->m_savedUserData, block, oldSize, newSize);
+  paLuaCallPathNode* leaf = !release || known ? tracer->m_tree.FindPath(tracer->GetHookedState()) : nullptr;
+  void* result = tracer->Forward(block, oldSize, newSize);
   // A failed allocation changed nothing: the old block is still the live one.
   if (!release && !result) return result;
   if (release && !known) return result;
@@ -210,12 +199,12 @@ CLuaMemoryTracer::FileName CLuaMemoryTracer::MakeFileName() {
 }
 
 bool CLuaMemoryTracer::Dump(CFileSystem* files) {
-  if (!m_state) return false;
+  if (!IsActive()) return false;
   return DumpTo(files, MakeFileName().text);
 }
 
 bool CLuaMemoryTracer::DumpTo(CFileSystem* files, const char* fileName) {
-  if (!m_state || !files || !fileName) return false;
+  if (!IsActive() || !files || !fileName) return false;
   CFile* file = files->Open(fileName, true, kFileModeWrite);
   if (!file) return false;
   TraceFileWriter writer(file);

@@ -59,7 +59,7 @@ class CLuaMemoryTracer : public CILuaProfiler {
   // Also frees every record and forgets every block.
   void Remove(lua_State* state) override;
 
-  bool IsActive() const { return m_state != nullptr; }
+  bool IsActive() const { return GetHookedState() != nullptr; }
 
   // The frame step: the owner adds 1 to the generation once a frame.
   void AdvanceGeneration() { ++m_generation; }
@@ -98,9 +98,6 @@ class CLuaMemoryTracer : public CILuaProfiler {
 
   paTypedMap<paDict64, paLuaTracedBlock> m_blocks{0, paDict64::kDouble};
   paVector<paLuaTraceRecord*> m_chains;
-  lua_Alloc m_savedAllocator = nullptr;
-  void* m_savedUserData = nullptr;
-  lua_State* m_state = nullptr;
   paLuaCallPathTree m_tree;
   int32_t m_generation = 0;
 };

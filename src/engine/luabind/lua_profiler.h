@@ -29,7 +29,8 @@
 // before it closes it (RemoveAllFrom), so no hook runs while the state is
 // torn down and no tool keeps a pointer to a closed state.
 
-struct lua_State;
+#include <cstddef>
+#include <lua.hpp>
 
 // What the two tools share as scripts see them: installing on a state and
 // removing from it.
@@ -51,11 +52,22 @@ class CILuaProfiler {
   static void RemoveAllFrom(lua_State* state);
 
  protected:
-  // Install and Remove keep the list of installed tools with these.
-  void NoteInstalled(lua_State* state);
-  void NoteRemoved();
+  // Puts `hook`, with `self` (the tool) as its user data, in place of the
+  // state's allocator, keeping the one it replaces to forward to, and lists
+  // the tool as installed on the state.
+  void HookAllocator(lua_State* state, lua_Alloc hook, void* self);
+  // Puts the kept allocator back and takes the tool off the list.
+  void UnhookAllocator();
+  // The state the tool is installed on, null when none.
+  lua_State* GetHookedState() const { return m_installedOn; }
+  // Hands an allocation on to the allocator the hook replaced.
+  void* Forward(void* block, size_t oldSize, size_t newSize) const {
+    return m_savedAllocator(m_savedUserData, block, oldSize, newSize);
+  }
 
  private:
   CILuaProfiler* m_nextInstalled = nullptr;
   lua_State* m_installedOn = nullptr;
+  lua_Alloc m_savedAllocator = nullptr;
+  void* m_savedUserData = nullptr;
 };
