@@ -6,7 +6,6 @@
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_instance.h"
 #include "engine/anim/animation_provider.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {
@@ -40,9 +39,7 @@ TEST(AnimationProvider, EvaluationSizeFollowsTheTrackCounts) {
 class AnimationInstanceTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 
   CAnimationJobInput m_jobInput;

@@ -4,7 +4,6 @@
 
 #include "asset_test_support.h"
 #include "engine/assets/asset_manager.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {
@@ -12,9 +11,7 @@ namespace {
 class AssetManagerLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
     SetGlobalObject("assets", *paLua::GetAssetManagerRecord(), &m_manager);
   }
   void TearDown() override {

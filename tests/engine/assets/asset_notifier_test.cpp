@@ -6,7 +6,6 @@
 
 #include "engine/assets/asset_join.h"
 #include "engine/assets/asset_load_monitor.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_instance.h"
 #include "engine/luabind/lua_test_fixture.h"
 
@@ -131,9 +130,7 @@ TEST_F(AssetNotifierTest, LoadMonitorSumsItsSources) {
 class AssetNotifierLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
     SetGlobalObject("notifier", *paLua::GetAssetNotifierRecord(), &m_notifier);
     SetGlobalObject("monitor", *paLua::GetAssetLoadMonitorRecord(), &m_monitor);
     for (TestAsset* asset : {&m_first, &m_second, &m_done}) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/input/controller_info.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {
@@ -59,9 +58,7 @@ TEST(ControllerInfo, EqualityComparesEveryIdentityFieldButXbsxId) {
 class ControllerInfoLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 };
 

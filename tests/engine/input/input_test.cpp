@@ -11,7 +11,6 @@
 #include "engine/input/device_type.h"
 #include "engine/input/input_action_tables.h"
 #include "engine/input/input_map.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {
@@ -71,9 +70,7 @@ TEST(DeviceType, ExitReleasesEveryNameAndLeavesItNull) {
 class DeviceTypeLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 };
 

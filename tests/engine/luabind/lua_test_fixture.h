@@ -35,6 +35,7 @@
 #include "engine/core/malloc/heap.h"
 #include "engine/core/malloc/heap_manager.h"
 #include "engine/luabind/lua_binding_functions.h"
+#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_object.h"
 #include "engine/luabind/lua_runtime.h"
@@ -211,6 +212,14 @@ class LuaTest : public ::testing::Test {
   // A derived fixture registers what its tests need here, once the state is
   // ready.
   virtual void RegisterBinders() {}
+
+  // Registers every class of the binding list into the globals, as the
+  // engine's start-up does.
+  void RunAllBinders() {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    paLuaBindingList::RunAll(L);
+    lua_settop(L, 0);
+  }
 
   // Closes the state and makes a fresh one the same way, RegisterBinders
   // included (a derived SetUp is not run again).

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/math/matrix.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/render/character_pose_lua.h"
 #include "engine/render/skeleton.h"
@@ -126,9 +125,7 @@ TEST(CharacterPose, AJointOutsideTheSkeletonGivesAZeroVector) {
 class CharacterPoseLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 };
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/core/text/string.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/render/decal_lua.h"
 #include "engine/render/user_content_censoring.h"
@@ -32,9 +31,7 @@ void ResetCensoring() {
 class DecalTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
   void TearDown() override {
     ResetCensoring();

@@ -4,7 +4,6 @@
 
 #include <lua.hpp>
 
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {
@@ -12,9 +11,7 @@ namespace {
 class PropAnimationSnapshotTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 };
 

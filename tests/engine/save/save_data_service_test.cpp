@@ -10,7 +10,6 @@
 #include "engine/core/bytes/memory_serialiser.h"
 #include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/core/core_stack.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_vtable_map.h"
 #include "engine/save/save_descriptor.h"
@@ -543,9 +542,7 @@ class SaveDataServiceLuaTest : public LuaTest {
     paSetMainThreadId(0);
   }
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 
   paSaveTask* Submit(Probe*& probe, bool writes) {

@@ -4,7 +4,6 @@
 #include <lua.hpp>
 #include <new>
 
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/save/save_descriptor.h"
 #include "engine/save/save_lua_classes.h"
@@ -84,9 +83,7 @@ TEST(SaveDescriptorTest, CopyConstructAndClearCountReferences) {
 class SaveDescriptorLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 
   CSaveDescriptor& Global(const char* name) {

@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <lua.hpp>
 
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/save/save_list_results.h"
 #include "engine/save/save_lua_classes.h"
@@ -46,9 +45,7 @@ TEST(SaveListResultsTest, SortPutsValidFirstThenNewest) {
 class SaveListResultsLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 
   CSaveListResults& MakeResults(std::initializer_list<ItemFields> items) {

@@ -7,7 +7,6 @@
 
 #include "engine/core/containers/int_hash.h"
 #include "engine/core/text/string.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/render/decal.h"
 #include "engine/render/decal_lua.h"
@@ -79,9 +78,7 @@ TEST(LanguageCodeTableDeathTest, AThirteenthEntryStopsTheProgram) {
 class CensorTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
   void TearDown() override {
     paLocalisation::SetCensorAllUGC(false);

@@ -8,7 +8,6 @@
 #include <lua.hpp>
 #include <string>
 
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/lua_test_fixture.h"
@@ -77,9 +76,7 @@ class SideTest : public ScriptHostFixture {
  protected:
   void SetUp() override {
     ScriptHostFixture::SetUp();
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
 
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     paLua::ReferenceClass<Tactics>(L, &s_tacticsRecord, "TestTactics").Field<&Tactics::a>("a").End();

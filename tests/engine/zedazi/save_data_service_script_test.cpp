@@ -12,7 +12,6 @@
 #include "engine/core/io/local_file_system.h"
 #include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/core/core_stack.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/save/save_data_service.h"
 #include "engine/save/save_job_test_support.h"
@@ -68,9 +67,7 @@ class SaveDataServiceScriptTest : public LuaTest {
     paSetMainThreadId(0);
   }
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 
   // A script buffer whose bytes are `text`.

@@ -4,7 +4,6 @@
 #include <lua.hpp>
 
 #include "engine/input/controller_info.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/save/save_users.h"
 #include "engine/zedazi/save_data_users.h"
@@ -207,9 +206,7 @@ TEST(SaveDataUsers, WatchingReportsSignOutsOnlyBetweenBeginAndEnd) {
 class UserLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
 };
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/assets/platform/game_constants_lua.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "game/attributes/game_constants_lua.h"
 #include "game/attributes/title_settings.h"
@@ -102,9 +101,7 @@ TEST(GameConstants, NamesAndLimitsAreTheTitles) {
 class GameConstantsLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
   void Expose(const char* global, CGameConstants& constants) {
     SetGlobalObject(global, *paLua::GetGameConstantsRecord(), &constants);

@@ -13,7 +13,6 @@
 #include "engine/assets/asset_notifier.h"
 #include "engine/assets/blobs/blob_manager.h"
 #include "engine/luabind/core/core_stack.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "platform/windows/thread.h"
 #include "tools/blobset/blob_set_writer.h"
@@ -24,9 +23,7 @@ class BlobAssetTest : public LuaTest {
  protected:
   void RegisterBinders() override {
     m_assets = std::make_unique<paAssetManager>("Game", nullptr, nullptr, nullptr, m_blobs.get(), nullptr);
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
     SetGlobalObject("assets", *paLua::GetAssetManagerRecord(), m_assets.get());
   }
   void TearDown() override {

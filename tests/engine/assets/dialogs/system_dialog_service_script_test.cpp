@@ -11,7 +11,6 @@
 #include "engine/assets/platform/test_game_constants.h"
 #include "engine/core/runtime/main_thread.h"
 #include "engine/luabind/core/core_stack.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "engine/zedazi/user_manager.h"
 #include "platform/gdk/system_ui_control.h"
@@ -56,9 +55,7 @@ class SystemDialogServiceScriptTest : public LuaTest {
     paSetMainThreadId(0);
   }
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
   void MakeService(EPlatformType platform) {
     m_service.reset();

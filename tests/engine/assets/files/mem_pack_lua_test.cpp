@@ -4,7 +4,6 @@
 
 #include "engine/assets/files/mem_pack_manager.h"
 #include "engine/luabind/core/file_system_bindings.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "mem_pack_test_env.h"
 
@@ -16,9 +15,7 @@ class MemPackLuaTest : public LuaTest {
     m_env = std::make_unique<paTestMemPackEnv>();
     m_env->StorePack("mempacks/lua.mempack", {{"scripts/a.lua", "line one\nline two\n"}});
     m_manager = std::make_unique<CMemPackmanager>(m_env->files.get());
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
     paLua::PushFileSystem(L, m_env->files.get());
     lua_setglobal(L, "files");
     SetGlobalObject("packs", *paLua::GetMemPackManagerRecord(), m_manager.get());

@@ -8,7 +8,6 @@
 #include "engine/assets/image/image_test_support.h"
 #include "engine/core/bytes/data_buffer.h"
 #include "engine/luabind/core/core_object_bindings.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {
@@ -18,9 +17,7 @@ namespace {
 class UserImageLuaTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
     m_raw.Assign(m_pattern.data(), static_cast<uint32_t>(m_pattern.size()));
     SetGlobalObject("raw", *paLua::GetDataBufferRecord(), &m_raw);
     SetGlobalObject("id", *paLua::GetUuidRecord(), &m_id);

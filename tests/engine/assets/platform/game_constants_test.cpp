@@ -4,7 +4,6 @@
 
 #include "engine/assets/platform/game_constants_lua.h"
 #include "engine/assets/platform/test_game_constants.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {
@@ -25,9 +24,7 @@ class FakeGameConstants final : public paTestGameConstants {
 class GameConstantsInterfaceTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
     SetGlobalObject("constants", *paLua::GetIGameConstantsRecord(), &m_constants);
   }
 

@@ -8,7 +8,6 @@
 #include "engine/assets/platform/platform_install_monitor.h"
 #include "engine/assets/platform/streaming_install_manager_lua.h"
 #include "engine/core/runtime/test_switches.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "platform/gdk/package_installation_control.h"
 
@@ -193,9 +192,7 @@ TEST_F(PlatformInstallTest, StopClosesTheMonitorAndDropsProgressStillWaiting) {
 class StreamingInstallScriptTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
     SetGlobalObject("install", *paLua::GetStreamingInstallManagerRecord(), &m_install);
   }
 

@@ -6,7 +6,6 @@
 
 #include "engine/assets/platform/system_event_manager.h"
 #include "engine/core/bytes/memory_serialiser.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {
@@ -39,9 +38,7 @@ TEST(SystemUIListenerTest, AnswersFalseAndFreesItsSlotWhenDestroyed) {
 class SystemEventScriptTest : public LuaTest {
  protected:
   void RegisterBinders() override {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
     SetGlobalObject("events", *paLua::GetSystemEventManagerRecord(), &m_events);
     SetGlobalObject("events2", *paLua::GetSystemEventManagerRecord(), &m_events);
     SetGlobalObject("listener", *paLua::GetSystemUIListenerRecord(), &m_listener);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "engine/assets/time/calendar.h"
 #include "engine/assets/time/date_time.h"
 #include "engine/assets/time/utc_time.h"
-#include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "support/time_zone_scope.h"
 
@@ -21,9 +20,7 @@ class TimeLuaTest : public LuaTest {
     if (m_presetTables) {
       ASSERT_TRUE(Runs("CDateTimeUtils = { mine = 1 } NDateTimeLanguageHelper = { mine = 2 }"));
     }
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    paLuaBindingList::RunAll(L);
-    lua_settop(L, 0);
+    RunAllBinders();
   }
   void TearDown() override {
     paDateLanguage::SetQueries(nullptr, nullptr);
