@@ -25,8 +25,8 @@ uint32_t LuaDebuggerValueHash(const LuaDebuggerValue& value) {
 }
 
 void LuaDebuggerNode::Sweep() {
-  hasEntries = false;
-  hasMeta = false;
+  // The entry flags stay until Expand finds them again, so that a node whose
+  // flags did not change is not marked changed.
   present = false;
   changed = false;
   size_t kept = 0;

@@ -46,7 +46,7 @@ struct LuaDebuggerNode {
   std::vector<std::unique_ptr<LuaDebuggerNode>> children;
   std::unordered_map<LuaDebuggerValue, LuaDebuggerNode*, LuaDebuggerValueKeyHash, LuaDebuggerValueKeyEqual> byKey;
 
-  // Clears the flags an update sets, drops the children not found by the
+  // Clears the present and changed flags, drops the children not found by the
   // previous update and sweeps the others.
   void Sweep();
   LuaDebuggerNode* FindChild(const LuaDebuggerValue& childKey);

@@ -59,6 +59,18 @@ FrameContext ReadFrameContext(lua_State* L, const void* evaluatedChunk) {
   return context;
 }
 
+// Moves the value found on top of `thread` onto `L` and restores the
+// thread's stack; when the thread is `L` itself the value stays as its top.
+void KeepFound(lua_State* L, lua_State* thread, int threadTop) {
+  if (thread != L) {
+    lua_xmove(thread, L, 1);
+    lua_settop(thread, threadTop);
+    return;
+  }
+  if (lua_gettop(L) > threadTop + 1) lua_replace(L, threadTop + 1);
+  lua_settop(L, threadTop + 1);
+}
+
 // Finds `name` among the upvalues (then the locals) of the frame; on
 // success the value is pushed onto `L` (read) or the value at `valueIndex`
 // of `L` is stored (write). The thread's stack is left as it was.
@@ -74,8 +86,7 @@ bool AccessFrameName(lua_State* L, lua_State* thread, int32_t level, const char*
       if (!upvalue) break;
       const bool match = strcmp(upvalue, name) == 0;
       if (match && valueIndex == 0) {
-        if (thread != L) lua_xmove(thread, L, 1);
-        lua_settop(thread, threadTop);
+        KeepFound(L, thread, threadTop);
         return true;
       }
       lua_pop(thread, 1);
@@ -94,8 +105,7 @@ bool AccessFrameName(lua_State* L, lua_State* thread, int32_t level, const char*
     if (!local) break;
     const bool match = strcmp(local, name) == 0;
     if (match && valueIndex == 0) {
-      if (thread != L) lua_xmove(thread, L, 1);
-      lua_settop(thread, threadTop);
+      KeepFound(L, thread, threadTop);
       return true;
     }
     lua_pop(thread, 1);
@@ -393,8 +403,13 @@ void LuaDebugger::RunSnippet(uint64_t threadId, int32_t level) {
     return;
   }
   if (threadId != 0) lua_insert(L, -2);  // the thread anchored below the code
+  // The code travels with its terminating zero: the text ends there.
   size_t length = 0;
   const char* code = lua_tolstring(L, -1, &length);
+  length = code ? strnlen(code, length) : 0;
+  lua_pushlstring(L, code ? code : "", length);
+  lua_replace(L, -2);
+  code = lua_tostring(L, -1);
   if (code && length > 0 && code[0] == '=') {
     lua_pushliteral(L, "return ");
     lua_pushlstring(L, code + 1, length - 1);
