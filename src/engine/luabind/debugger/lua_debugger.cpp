@@ -1,15 +1,17 @@
 #include "engine/luabind/debugger/lua_debugger.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <lua.hpp>
 
+#include "engine/core/text/fixed_string.h"
 #include "engine/luabind/debugger/lua_debugger_comms.h"
+#include "engine/luabind/debugger/lua_debugger_trace.h"
 #include "engine/luabind/debugger/tilde_host.h"
 
 namespace {
 
 LuaDebugger* s_current = nullptr;
-
-constexpr const char kRegistryKey[] = "LuaDebugger";
 
 // A table whose metatable sets "__mode" to `mode`, stored under `name` in the
 // table at the stack top.
@@ -24,7 +26,35 @@ void SetWeakTable(lua_State* state, const char* name, const char* mode) {
 
 }  // namespace
 
-LuaDebugger::LuaDebugger(LuaDebuggerComms* comms) : m_comms(comms) { s_current = this; }
+void LuaDebuggerTrace(const char* format, ...) {
+  // Formatted and shown nowhere in this build; a log could take it.
+  char text[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof(text), format, arguments);
+  va_end(arguments);
+}
+
+size_t LuaDebugger::SourceLineHash::operator()(const SourceLine& key) const {
+  // FNV-1a over the eight bytes of the name's address plus the line.
+  const uint64_t mixed = reinterpret_cast<uintptr_t>(key.sourceName) + static_cast<uint64_t>(int64_t{key.line});
+  uint32_t hash = 2166136261u;
+  for (int32_t i = 0; i < 8; ++i) {
+    hash ^= static_cast<uint8_t>(mixed >> (8 * i));
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+LuaDebugger::LuaDebugger(LuaDebuggerComms* comms) : m_comms(comms) {
+  s_current = this;
+  m_freeBreakpoints.reserve(kMaxBreakpoints);
+  for (int32_t i = kMaxBreakpoints - 1; i >= 0; --i) m_freeBreakpoints.push_back(i);
+  m_breakpoints.reserve(kMaxBreakpoints);
+  m_breakpointMap.reserve(kMaxBreakpoints);
+  m_ignoredErrors.reserve(100);
+  m_watches.reserve(100);
+}
 
 LuaDebugger::~LuaDebugger() {
   Detach();
@@ -37,6 +67,7 @@ bool LuaDebugger::Attach(lua_State* mainState) {
   if (!m_comms->GetHost()->InstallHook(&LuaDebugger::Hook, kHookMask, 0)) return false;
   m_state = mainState;
   m_detachRequested = false;
+  m_inHook = nullptr;
   lua_State* L = mainState;
   lua_newtable(L);
   lua_pushlightuserdata(L, this);
@@ -45,7 +76,7 @@ bool LuaDebugger::Attach(lua_State* mainState) {
   lua_setfield(L, -2, "StringTable");
   SetWeakTable(L, "LuaDebuggerValueCache", "k");
   SetWeakTable(L, "LuaDebuggerIDCache", "v");
-  lua_setfield(L, LUA_REGISTRYINDEX, kRegistryKey);
+  lua_setfield(L, LUA_REGISTRYINDEX, kLuaDebuggerRegistryKey);
   return true;
 }
 
@@ -53,40 +84,77 @@ void LuaDebugger::Detach() {
   if (m_state) {
     m_comms->GetHost()->RemoveHook();
     lua_pushnil(m_state);
-    lua_setfield(m_state, LUA_REGISTRYINDEX, kRegistryKey);
+    lua_setfield(m_state, LUA_REGISTRYINDEX, kLuaDebuggerRegistryKey);
+    ClearBreakpoints();
+    ClearIgnoredErrors();
+    m_watches.clear();
+    m_locals.Clear();
+    m_threads.clear();
   }
   m_state = nullptr;
+  m_inHook = nullptr;
   m_detachRequested = false;
 }
 
-void LuaDebugger::Hook(lua_State*, lua_Debug*) {
-  LuaDebugger* debugger = s_current;
-  if (!debugger) return;
-  if (debugger->m_detachRequested) {
-    debugger->Detach();
-    return;
-  }
+void LuaDebugger::PushRegistryTable(lua_State* state) const {
+  lua_getfield(state, LUA_REGISTRYINDEX, kLuaDebuggerRegistryKey);
 }
 
-// "Run": 6 while stopped goes back to the mode before the stop; stepping over
-// or out is only meaningful while stopped; 1 belongs to the hook.
-void LuaDebugger::Run(int32_t mode) {
-  const auto requested = static_cast<ELuaDebuggerRunMode>(mode);
-  if (requested == ELuaDebuggerRunMode::Resume && IsStopped()) {
-    m_runMode = m_previousRunMode;
-    return;
-  }
-  if ((requested == ELuaDebuggerRunMode::StepOver || requested == ELuaDebuggerRunMode::StepOut) && !IsStopped()) {
-    return;
-  }
-  if (requested == ELuaDebuggerRunMode::StoppedOnError) return;
-  m_previousRunMode = requested;
-  m_runMode = requested;
+const char* LuaDebugger::InternSourceName(const char* text) {
+  lua_State* L = m_state;
+  PushRegistryTable(L);
+  lua_getfield(L, -1, "StringTable");
+  lua_pushstring(L, text);
+  const char* interned = lua_tostring(L, -1);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, -3);  // the table holds the string while attached
+  lua_pop(L, 2);
+  return interned;
 }
 
-void LuaDebugger::AddBreakpoint(int32_t, const char*, int32_t) {}
+// Breakpoints.
+
+bool LuaDebugger::HasBreakpoint(const char* sourceName, int32_t line) const {
+  const auto found = m_breakpointMap.find(SourceLine{sourceName, line});
+  return found != m_breakpointMap.end() && m_breakpointPool[found->second].id > 0;
+}
+
+bool LuaDebugger::IsIgnoredError(const char* sourceName, int32_t line) const {
+  return m_ignoredErrorMap.count(SourceLine{sourceName, line}) != 0;
+}
+
+void LuaDebugger::AddBreakpoint(int32_t id, const char* file, int32_t line) {
+  if (!m_state) return;
+  paFixedString sourceName;
+  m_comms->GetHost()->ToSourceName(file, sourceName);
+  LuaDebuggerTrace("LuaDebugger::AddBreakpoint(%d, \"%s\", %d)\n", id, sourceName.GetText(), line);
+  // The pool holds 256: a 257th is refused and not acknowledged.
+  if (m_freeBreakpoints.empty()) return;
+  const int32_t slot = m_freeBreakpoints.back();
+  m_freeBreakpoints.pop_back();
+  Breakpoint& breakpoint = m_breakpointPool[slot];
+  breakpoint = Breakpoint{1, id, InternSourceName(sourceName.GetText()), line};
+  m_breakpoints.push_back(slot);
+  // A second breakpoint at the same place takes over the map entry.
+  m_breakpointMap[SourceLine{breakpoint.sourceName, line}] = slot;
+  m_comms->BeginMessage(ELuaDebuggerMessage::BreakpointAdded);
+  m_comms->WriteInt32(id);
+  m_comms->WriteInt32(1);
+  m_comms->EndMessage();
+  m_comms->Flush();
+}
 
 void LuaDebugger::RemoveBreakpoint(int32_t id) {
+  for (size_t i = 0; i < m_breakpoints.size(); ++i) {
+    const int32_t slot = m_breakpoints[i];
+    const Breakpoint& breakpoint = m_breakpointPool[slot];
+    if (breakpoint.id != id) continue;
+    LuaDebuggerTrace("LuaDebugger::RemoveBreakpoint(%d, \"%s\", %d)\n", id, breakpoint.sourceName, breakpoint.line);
+    m_breakpointMap.erase(SourceLine{breakpoint.sourceName, breakpoint.line});
+    m_breakpoints.erase(m_breakpoints.begin() + static_cast<std::ptrdiff_t>(i));
+    m_freeBreakpoints.push_back(slot);
+    break;
+  }
   // Acknowledged whether or not a breakpoint had the id.
   m_comms->BeginMessage(ELuaDebuggerMessage::BreakpointRemoved);
   m_comms->WriteInt32(id);
@@ -94,20 +162,25 @@ void LuaDebugger::RemoveBreakpoint(int32_t id) {
   m_comms->Flush();
 }
 
-void LuaDebugger::ClearBreakpoints() {}
-void LuaDebugger::IgnoreError(const char*, int32_t) {}
-void LuaDebugger::RetrieveStatus(uint64_t, int32_t) { m_comms->Flush(); }
-void LuaDebugger::RetrieveThreads() {}
-void LuaDebugger::RetrieveLocals(uint64_t, int32_t) {}
-void LuaDebugger::ExpandLocal(const LuaDebuggerValue*, int32_t) {}
-void LuaDebugger::CloseLocal(const LuaDebuggerValue*, int32_t) {}
-void LuaDebugger::RetrieveWatches(uint64_t, int32_t) {}
-void LuaDebugger::UpdateWatch(int32_t, uint64_t, int32_t) {}
-void LuaDebugger::AddWatch(const char*, int32_t) {}
-void LuaDebugger::RemoveWatch(int32_t) {}
-void LuaDebugger::ExpandWatch(int32_t, const LuaDebuggerValue*, int32_t) {}
-void LuaDebugger::CloseWatch(int32_t, const LuaDebuggerValue*, int32_t) {}
+void LuaDebugger::ClearBreakpoints() {
+  LuaDebuggerTrace("LuaDebugger::ClearBreakpoints()\n");
+  m_breakpointMap.clear();
+  for (const int32_t slot : m_breakpoints) m_freeBreakpoints.push_back(slot);
+  m_breakpoints.clear();
+}
 
-void LuaDebugger::RunSnippet(uint64_t, int32_t) { lua_pop(m_comms->GetMainState(), 1); }
+void LuaDebugger::IgnoreError(const char* file, int32_t line) {
+  if (!m_state) return;
+  paFixedString sourceName;
+  m_comms->GetHost()->ToSourceName(file, sourceName);
+  LuaDebuggerTrace("LuaDebugger::IgnoreError(\"%s\", %d)\n", sourceName.GetText(), line);
+  const IgnoredError record{InternSourceName(sourceName.GetText()), line};
+  m_ignoredErrors.push_back(record);
+  m_ignoredErrorMap[SourceLine{record.sourceName, line}] = static_cast<int32_t>(m_ignoredErrors.size() - 1);
+}
 
-void LuaDebugger::RetrieveAutocompleteOptions(int32_t, uint64_t, int32_t, const char*) {}
+void LuaDebugger::ClearIgnoredErrors() {
+  LuaDebuggerTrace("LuaDebugger::ClearIgnoredErrors()\n");
+  m_ignoredErrorMap.clear();
+  m_ignoredErrors.clear();
+}

@@ -115,6 +115,14 @@ bool paTildeHost::Poll() {
     LuaDebugger* debugger = m_comms->GetDebugger();
     if (debugger->IsAttached() && !debugger->IsDetachRequested()) Disconnect();
     if (m_listener.SocketSelect() && m_listener.Accept(m_connection, &m_connectionAddress)) OnNewConnection();
+  } else {
+    // Client mode after the connection ended: nothing will ever come, so a
+    // debugger still attached (a stop loop polling) is let go.
+    LuaDebugger* debugger = m_comms->GetDebugger();
+    if (debugger->IsAttached() && !debugger->IsDetachRequested()) {
+      Disconnect();
+      return false;
+    }
   }
   return true;
 }
