@@ -21,8 +21,23 @@ class DiscardingHost : public paTildeHost {
   void Send(const void*, int32_t) override {}
 };
 
+// The engine's state has its libraries open, and LuaJIT needs at least the
+// base library on some error paths (a bare state crashes formatting an
+// arithmetic error on an FFI number). The base library is opened without
+// the functions that load code or files, so that an input can neither read
+// files nor build code the keyword filter below cannot see.
 lua_State* MainState() {
-  static lua_State* state = luaL_newstate();
+  static lua_State* state = [] {
+    lua_State* made = luaL_newstate();
+    lua_pushcfunction(made, luaopen_base);
+    lua_call(made, 0, 0);
+    for (const char* name : {"load", "loadstring", "loadfile", "dofile", "require", "print"}) {
+      lua_pushnil(made);
+      lua_setglobal(made, name);
+    }
+    lua_settop(made, 0);
+    return made;
+  }();
   return state;
 }
 

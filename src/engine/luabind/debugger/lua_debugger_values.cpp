@@ -177,7 +177,9 @@ std::string LuaDebugger::ToString(lua_State* state, int index) {
 }
 
 lua_State* LuaDebugger::FindAndPushThread(uint64_t id) {
-  if (!m_state || id == 0) return nullptr;
+  // The id comes from the client: one never given out names nothing (and
+  // would not even make a light userdata key of the id table).
+  if (!m_state || id == 0 || id >= m_nextValueId) return nullptr;
   lua_State* L = m_state;
   lua_checkstack(L, 4);
   PushRegistryTable(L);

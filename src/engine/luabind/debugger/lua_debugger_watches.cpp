@@ -3,6 +3,7 @@
 // a frame environment: names resolve to the frame's upvalues, then its
 // locals, then the function's environment; assignments go the same way.
 // Evaluated text runs protected; its errors become texts for the client.
+#include <cstdint>
 #include <cstring>
 #include <lua.hpp>
 #include <string>
@@ -122,9 +123,11 @@ bool AccessFrameName(lua_State* L, lua_State* thread, int32_t level, const char*
 }
 
 // The level to look at: the main state runs the chunk and this closure on
-// top of the inspected frame.
+// top of the inspected frame. The level is the client's: one past every
+// frame stays past every frame rather than wrapping.
 int32_t InspectedLevel(lua_State* L, const FrameContext& context) {
-  return context.thread == L ? context.level + 2 : context.level;
+  if (context.thread != L) return context.level;
+  return context.level > INT32_MAX - 2 ? INT32_MAX : context.level + 2;
 }
 
 // "__index" (table, key); upvalue 1: the debugger.

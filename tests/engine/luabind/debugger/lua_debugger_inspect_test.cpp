@@ -243,11 +243,13 @@ TEST_F(LuaDebuggerInspectTest, AutocompleteWatchesAndUnknownIds) {
   lua_gc(L, LUA_GCCOLLECT, 0);
   EXPECT_EQ(Debugger().FindAndPushThread(described.payload), nullptr);
   EXPECT_EQ(Debugger().FindAndPushThread(0), nullptr);
+  EXPECT_EQ(Debugger().FindAndPushThread(~uint64_t{0}), nullptr);  // never given out
   EXPECT_EQ(Debugger().FindAndPushThread(host->IdOfText("b")), nullptr);  // a string, not a thread
   host->sent.clear();
   host->Receive(Locals(described.payload));
   host->Receive(TildeFrame(ELuaDebuggerCommand::RetrieveWatches).Id64(123456789).Int32(0).Bytes());
   host->Receive(TildeFrame(ELuaDebuggerCommand::RetrieveStatus).Id64(described.payload).Int32(0).Bytes());
+  host->Receive(TildeFrame(ELuaDebuggerCommand::RetrieveStatus).Id64(~uint64_t{0}).Int32(0).Bytes());
   EXPECT_TRUE(host->SentOf(ELuaDebuggerMessage::Locals).empty());
   EXPECT_TRUE(host->SentOf(ELuaDebuggerMessage::Watches).empty());
   EXPECT_EQ(lua_gettop(L), 0);
