@@ -64,6 +64,9 @@ LuaDebugger::~LuaDebugger() {
 LuaDebugger* LuaDebugger::GetCurrent() { return s_current; }
 
 bool LuaDebugger::Attach(lua_State* mainState) {
+  // A new connection before the old one's detach happened: start afresh, so
+  // that the originals kept in the registry table are not lost.
+  if (m_state) Detach();
   if (!m_comms->GetHost()->InstallHook(&LuaDebugger::Hook, kHookMask, 0)) return false;
   m_state = mainState;
   m_detachRequested = false;
@@ -77,12 +80,14 @@ bool LuaDebugger::Attach(lua_State* mainState) {
   SetWeakTable(L, "LuaDebuggerValueCache", "k");
   SetWeakTable(L, "LuaDebuggerIDCache", "v");
   lua_setfield(L, LUA_REGISTRYINDEX, kLuaDebuggerRegistryKey);
+  InstallErrorWrappers();
   return true;
 }
 
 void LuaDebugger::Detach() {
   if (m_state) {
     m_comms->GetHost()->RemoveHook();
+    RemoveErrorWrappers();
     lua_pushnil(m_state);
     lua_setfield(m_state, LUA_REGISTRYINDEX, kLuaDebuggerRegistryKey);
     ClearBreakpoints();

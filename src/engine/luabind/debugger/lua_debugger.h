@@ -36,10 +36,14 @@ class LuaDebuggerComms;
 // runs Lua; nothing here locks.
 //
 // An error for which no handler is found stops the game too ("stopped on an
-// error"). Stock LuaJIT does not tell a hook about such errors, so the
-// runtime (or a caller's own protected call) announces them before the stack
-// unwinds through NotifyUnhandledError, or uses UnhandledErrorHandler as the
-// message handler of a protected call that has none of its own.
+// error"). Stock LuaJIT does not tell a hook about such errors, so they are
+// announced before the stack unwinds through NotifyUnhandledError, or by
+// UnhandledErrorHandler as the message handler of a protected call that has
+// none of its own. While attached, the scripts' "pcall", "coroutine.create"
+// and "coroutine.wrap" are the debugger's versions that run under that
+// handler; Detach puts the originals back. An error raised while the
+// debugger evaluates text of its own (snippets, watches, autocomplete) never
+// stops.
 class LuaDebugger {
  public:
   // The hook's events: return, line, and the runtime's unhandled error.
@@ -226,6 +230,15 @@ class LuaDebugger {
   void PushFrameEnvironment(lua_State* L, lua_State* thread, int32_t level, int chunk);
   // Pushes the registry table "LuaDebugger" (nil when detached).
   void PushRegistryTable(lua_State* state) const;
+  // The scripts' "pcall", "coroutine.create" and "coroutine.wrap" swapped
+  // for versions under UnhandledErrorHandler, and back; the originals and
+  // the wrappers are kept in the registry table.
+  void InstallErrorWrappers();
+  void RemoveErrorWrappers();
+  // True for the chunk of those wrappers: an error they re-raise has been
+  // announced where it was first raised.
+  static bool IsWrapperSource(const char* sourceName);
+  static const char kWrapperChunkName[];
   static int StackDepth(lua_State* state);
 
   static inline bool s_scriptedBreak = false;

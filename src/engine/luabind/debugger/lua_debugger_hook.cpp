@@ -122,7 +122,8 @@ void LuaDebugger::ErrorStep(lua_State* state, int firstLevel) {
   for (int level = firstLevel; lua_getstack(state, level, &record); ++level) {
     if (!lua_getinfo(state, "Sl", &record)) break;
     if (IsCFrame(record)) continue;
-    if (record.source && IsIgnoredError(record.source, record.currentline)) {
+    if (IsWrapperSource(record.source) ||
+        (record.source && IsIgnoredError(record.source, record.currentline))) {
       lua_settop(state, top);
       return;
     }
@@ -242,7 +243,8 @@ void LuaDebugger::NotifyUnhandledError(lua_State* state) { ErrorNotice(state, 0)
 
 void LuaDebugger::ErrorNotice(lua_State* state, int firstLevel) {
   LuaDebugger* debugger = GetCurrent();
-  if (!debugger || !debugger->m_state) return;
+  // Text the debugger evaluates for its client reports its own errors.
+  if (!debugger || !debugger->m_state || debugger->m_evaluatedChunk) return;
   lua_Debug record;
   memset(&record, 0, sizeof(record));
   record.event = kHookEventUnhandledError;

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "debugger_test_host.h"
@@ -262,6 +263,217 @@ TEST_F(LuaDebuggerTest, UnhandledErrorsStopUnlessIgnoredOrLoadedFromAString) {
   EXPECT_FALSE(RunScript("local t = nil\nt.x = 1", "=console", true));
   EXPECT_EQ(host->SentOf(ELuaDebuggerMessage::ErrorText).size(), 1u);
   for (const TildeMessage& message : host->SentOf(ELuaDebuggerMessage::Status)) EXPECT_NE(message.Int32At(0), 2);
+  EXPECT_EQ(host->polls, 0);
+}
+
+// Errors that no message handler sees: inside the scripts' own "pcall" and
+// inside coroutines.
+
+// The `Status` 2 messages as {line, file}.
+std::vector<std::pair<int32_t, std::string>> ErrorStops(const ScriptedHost& host) {
+  std::vector<std::pair<int32_t, std::string>> stops;
+  for (const TildeMessage& message : host.SentOf(ELuaDebuggerMessage::Status)) {
+    MessageReader reader(message);
+    if (reader.Int32() != 2) continue;
+    reader.Id64();
+    const int32_t line = reader.Int32();
+    stops.emplace_back(line, reader.String());
+  }
+  return stops;
+}
+
+std::string GlobalText(lua_State* L, const char* name) {
+  lua_getglobal(L, name);
+  const char* text = lua_tostring(L, -1);
+  std::string result = text ? text : "<not a string>";
+  lua_pop(L, 1);
+  return result;
+}
+
+TEST_F(LuaDebuggerTest, AnErrorInsidePcallStopsInTheErringFrame) {
+  host->Receive(RunMode(2));
+  host->Queue(RunMode(2));
+  ASSERT_TRUE(RunScript("local function fail(n)\n"
+                        "  local depth = n\n"
+                        "  return depth + nil\n"
+                        "end\n"
+                        "local ok, message = pcall(fail, 3)\n"
+                        "outcome = tostring(ok) .. ' ' .. message\n"))
+      << error;
+  EXPECT_EQ(ErrorStops(*host), (std::vector<std::pair<int32_t, std::string>>{{3, "scripts\\game.lua"}}));
+  const std::vector<TildeMessage> texts = host->SentOf(ELuaDebuggerMessage::ErrorText);
+  ASSERT_EQ(texts.size(), 1u);
+  const std::string message = "scripts\\game.lua:3: attempt to perform arithmetic on local 'depth' (a nil value)";
+  EXPECT_EQ(texts[0].StringAt(0).substr(0, 33), message.substr(0, 33));
+  // "Run" let pcall answer as the original does.
+  EXPECT_EQ(GlobalText(L, "outcome"), "false " + texts[0].StringAt(0));
+  EXPECT_EQ(Debugger().GetRunMode(), ELuaDebuggerRunMode::Run);
+
+  // The stack had not unwound: the erring function is the current frame and
+  // its local is reported.
+  MessageReader stack(host->SentOf(ELuaDebuggerMessage::CallStack)[0]);
+  stack.Id64();
+  const int32_t current = stack.Int32();
+  ASSERT_GT(stack.Int32(), current);
+  for (int32_t i = 0; i < current; ++i) {
+    stack.String();
+    stack.String();
+    stack.Int32();
+  }
+  stack.String();
+  EXPECT_EQ(stack.String(), "scripts\\game.lua");
+  EXPECT_EQ(stack.Int32(), 3);
+  MessageReader locals(host->SentOf(ELuaDebuggerMessage::Locals)[0]);
+  locals.Id64();
+  locals.Int32();
+  locals.Int32();
+  const std::vector<SentNode> nodes = ReadNodeList(locals);
+  ASSERT_EQ(nodes.size(), 2u);  // n and depth
+  EXPECT_EQ(nodes[1].key.payload, host->IdOfText("depth"));
+  EXPECT_EQ(NumberOf(nodes[1].value), 3);
+}
+
+TEST_F(LuaDebuggerTest, PcallErrorsIgnoredOrFromStringsDoNotStop) {
+  host->Receive(RunMode(2));
+  host->Receive(TildeFrame(ELuaDebuggerCommand::IgnoreError).String("scripts/game.lua").Int32(2).Bytes());
+  host->sent.clear();
+  ASSERT_TRUE(RunScript("local ok\n"
+                        "ok = pcall(error, 'ignored')\n"
+                        "assert(not ok)\n"))
+      << error;
+  EXPECT_TRUE(host->sent.empty());
+  EXPECT_EQ(host->polls, 0);
+
+  // Code loaded from a string: the text goes to the client, the game goes on.
+  ASSERT_TRUE(RunScript("local ok, message = pcall(function() local t = nil; return t.x end)\n"
+                        "assert(not ok and message:find('index'))\n",
+                        "=console"))
+      << error;
+  const std::vector<TildeMessage> texts = host->SentOf(ELuaDebuggerMessage::ErrorText);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].StringAt(0).find("console:1:"), std::string::npos);
+  EXPECT_TRUE(ErrorStops(*host).empty());
+  EXPECT_EQ(host->polls, 0);
+  EXPECT_EQ(Debugger().GetRunMode(), ELuaDebuggerRunMode::Run);
+}
+
+TEST_F(LuaDebuggerTest, TheWrappersAnswerAsTheOriginalsDo) {
+  host->Receive(RunMode(2));
+  // No error raised here: results, counts, yields across a protected call.
+  ASSERT_TRUE(RunScript("assert(select('#', pcall(function() return 1, nil, 3 end)) == 4)\n"
+                        "local co = coroutine.create(function(a)\n"
+                        "  return pcall(function() return coroutine.yield(a) + 1 end)\n"
+                        "end)\n"
+                        "local _, y = coroutine.resume(co, 7)\n"
+                        "local _, ok, v = coroutine.resume(co, 41)\n"
+                        "assert(y == 7 and ok == true and v == 42)\n"
+                        "local w = coroutine.wrap(function(...) local a = coroutine.yield(...) return a * 2 end)\n"
+                        "local p, q = w(1, 2)\n"
+                        "assert(p == 1 and q == 2 and w(21) == 42)\n"
+                        "assert(coroutine.status(co) == 'dead')\n"))
+      << error;
+  // Argument errors are the originals' own.
+  EXPECT_FALSE(RunScript("pcall()\n"));
+  EXPECT_NE(error.find("bad argument #1"), std::string::npos) << error;
+  EXPECT_FALSE(RunScript("coroutine.create(5)\n"));
+  EXPECT_NE(error.find("function expected"), std::string::npos) << error;
+  EXPECT_TRUE(host->sent.empty());
+  EXPECT_EQ(host->polls, 0);
+}
+
+TEST_F(LuaDebuggerTest, ErrorsInsideCoroutinesStopOnceWhereRaised) {
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"resume",
+       "local co = coroutine.create(function()\n"
+       "  local t = {}\n"
+       "  return t.x.y\n"
+       "end)\n"
+       "local ok, value = coroutine.resume(co)\n"
+       "outcome = tostring(ok) .. ' ' .. tostring(value:find('index') ~= nil) .. ' ' .. coroutine.status(co)\n"},
+      {"wrap, its caller under pcall",
+       "local w = coroutine.wrap(function()\n"
+       "  local t = {}\n"
+       "  return t.x.y\n"
+       "end)\n"
+       "local ok, value = pcall(w)\n"
+       "outcome = tostring(ok) .. ' ' .. tostring(value:find('index') ~= nil) .. ' dead'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Remake();
+    host->Receive(RunMode(2));
+    host->Queue(RunMode(2));
+    ASSERT_TRUE(RunScript(c.script)) << error;
+    EXPECT_EQ(ErrorStops(*host), (std::vector<std::pair<int32_t, std::string>>{{3, "scripts\\game.lua"}}));
+    EXPECT_EQ(host->SentOf(ELuaDebuggerMessage::ErrorText).size(), 1u);
+    EXPECT_EQ(GlobalText(L, "outcome"), "false true dead");
+    // The stop names the coroutine, not the main thread.
+    MessageReader status(host->SentOf(ELuaDebuggerMessage::Status)[0]);
+    status.Int32();
+    lua_pushthread(L);
+    EXPECT_NE(status.Id64(), Debugger().Describe(L, -1).payload);
+    lua_pop(L, 1);
+  }
+}
+
+TEST_F(LuaDebuggerTest, DetachPutsTheOriginalsBack) {
+  const auto isC = [&](const char* table, const char* name) {
+    lua_getglobal(L, table ? table : name);
+    if (table) lua_getfield(L, -1, name);
+    const bool c = lua_iscfunction(L, -1) != 0;
+    lua_settop(L, 0);
+    return c;
+  };
+  const auto originals = [&] { return isC(nullptr, "pcall") && isC("coroutine", "create") && isC("coroutine", "wrap"); };
+  EXPECT_FALSE(isC(nullptr, "pcall"));
+  EXPECT_FALSE(isC("coroutine", "create"));
+  EXPECT_FALSE(isC("coroutine", "wrap"));
+  Debugger().Detach();
+  EXPECT_TRUE(originals());
+
+  // A new connection before the old one detached keeps the true originals.
+  ASSERT_TRUE(Debugger().Attach(L));
+  ASSERT_TRUE(Debugger().Attach(L));
+  Debugger().Detach();
+  EXPECT_TRUE(originals());
+
+  // A function a script put in place meanwhile stays.
+  ASSERT_TRUE(Debugger().Attach(L));
+  ASSERT_TRUE(RunScript("mine = function() return 'mine' end\npcall = mine\n")) << error;
+  Debugger().Detach();
+  ASSERT_TRUE(RunScript("assert(pcall == mine)\nassert(coroutine.create ~= nil)\n")) << error;
+  EXPECT_TRUE(isC("coroutine", "create"));
+}
+
+TEST_F(LuaDebuggerTest, ErrorsInsideTheDebuggersOwnEvaluationDoNotStop) {
+  host->Receive(RunMode(2));
+  lua_pushthread(L);
+  const uint64_t main = Debugger().Describe(L, -1).payload;
+  lua_pop(L, 1);
+  host->Receive(TildeFrame(ELuaDebuggerCommand::RunSnippet)
+                    .Id64(0)
+                    .Int32(0)
+                    .String("return pcall(error, 'from a snippet')")
+                    .Bytes());
+  host->Receive(TildeFrame(ELuaDebuggerCommand::AddWatch).String("select(2, pcall(error, 'w'))").Int32(1).Bytes());
+  host->Receive(TildeFrame(ELuaDebuggerCommand::RetrieveWatches).Id64(main).Int32(0).Bytes());
+  host->Receive(TildeFrame(ELuaDebuggerCommand::RetrieveAutocompleteOptions)
+                    .Int32(1)
+                    .Id64(0)
+                    .Int32(0)
+                    .String("{pcall(error, 'a')}")
+                    .Bytes());
+  const std::vector<TildeMessage> results = host->SentOf(ELuaDebuggerMessage::SnippetResult);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Int32At(0), 1);
+  EXPECT_EQ(host->SentOf(ELuaDebuggerMessage::Watches).size(), 1u);
+  EXPECT_EQ(host->SentOf(ELuaDebuggerMessage::AutocompleteOptions).size(), 1u);
+  EXPECT_TRUE(host->SentOf(ELuaDebuggerMessage::ErrorText).empty());
+  EXPECT_TRUE(host->SentOf(ELuaDebuggerMessage::Status).empty());
   EXPECT_EQ(host->polls, 0);
 }
 
