@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "debugger_test_host.h"
 #include "engine/core/runtime/switch_lookup.h"
 #include "engine/luabind/debugger/lua_debugger.h"
 #include "engine/luabind/debugger/lua_debugger_comms.h"
@@ -167,6 +168,111 @@ TEST_F(TildeHostTest, MalformedFrameDropsTheConnection) {
   EXPECT_EQ(disconnects, 1);
   EXPECT_FALSE(host->IsConnected());
   EXPECT_TRUE(host->IsListening());
+}
+
+// One stop from end to end: the real host listening on loopback, the client
+// on a thread of its own, the script on this one. Every wait is bounded; the
+// client's socket closes when its thread ends, which also ends a stop loop
+// that is still waiting.
+TEST_F(TildeHostTest, ABreakpointStopsTheScriptAndServesTheClientOverTheSocket) {
+  luaL_openlibs(L);
+  MakeHost(FreePort(), /*clientMode=*/false);
+  ASSERT_TRUE(host->IsListening());
+  const uint16_t port = host->GetListenPort();
+
+  struct Seen {
+    int32_t stopLine = 0;
+    std::string stopFile;
+    uint64_t stopThread = 0;
+    int32_t callStackFrames = 0;
+    std::map<std::string, double> locals;
+    uint64_t answeredThread = 0;
+    int32_t answeredLevel = -1;
+    int32_t expectedLevel = -2;
+    int32_t answeredNodes = -1;
+    bool resumed = false;
+  } seen;
+  std::thread client([port, &seen] {
+    TildeTestClient peer;
+    if (!peer.Connect(port)) return;
+    peer.Send(TildeFrame(ELuaDebuggerCommand::AddBreakpoint).Int32(1).String("scripts/serve.lua").Int32(3).Bytes());
+    peer.Send(RunFrame(2));
+    std::map<uint64_t, std::string> texts;  // from the ValueInfo messages
+    TildeMessage message;
+    const auto readUntil = [&](ELuaDebuggerMessage id) {
+      while (peer.Read(message)) {
+        if (message.id == static_cast<int32_t>(ELuaDebuggerMessage::ValueInfo)) {
+          uint64_t valueId = 0;
+          memcpy(&valueId, message.payload.data() + 4, 8);
+          texts[valueId] = message.StringAt(12);
+        }
+        if (message.id == static_cast<int32_t>(id)) return true;
+      }
+      return false;
+    };
+    if (!readUntil(ELuaDebuggerMessage::Status)) return;
+    MessageReader status(message);
+    if (status.Int32() != 1) return;
+    seen.stopThread = status.Id64();
+    seen.stopLine = status.Int32();
+    seen.stopFile = status.String();
+    if (!readUntil(ELuaDebuggerMessage::CallStack)) return;
+    MessageReader stack(message);
+    stack.Id64();
+    const int32_t current = stack.Int32();
+    seen.callStackFrames = stack.Int32();
+
+    // The stop's report carries the locals; asking again answers only what
+    // changed since: nothing.
+    if (!readUntil(ELuaDebuggerMessage::Locals)) return;
+    MessageReader locals(message);
+    locals.Id64();
+    locals.Int32();
+    locals.Int32();
+    for (const SentNode& node : ReadNodeList(locals)) seen.locals[texts[node.key.payload]] = NumberOf(node.value);
+    peer.Send(TildeFrame(ELuaDebuggerCommand::RetrieveLocals).Id64(seen.stopThread).Int32(current).Bytes());
+    if (!readUntil(ELuaDebuggerMessage::Locals)) return;
+    MessageReader answer(message);
+    seen.answeredThread = answer.Id64();
+    seen.answeredLevel = answer.Int32();
+    answer.Int32();
+    seen.answeredNodes = static_cast<int32_t>(ReadNodeList(answer).size());
+    seen.expectedLevel = current;
+
+    peer.Send(RunFrame(2));
+    if (!readUntil(ELuaDebuggerMessage::Status)) return;
+    seen.resumed = message.Int32At(0) == 3;
+  });
+  struct Joiner {
+    std::thread& thread;
+    ~Joiner() {
+      if (thread.joinable()) thread.join();
+    }
+  } joiner{client};
+
+  ASSERT_TRUE(host->WaitForConnection(TildeTestClient::kWaitMilliseconds));
+  ASSERT_TRUE(Debugger().HasBreakpoint(Debugger().InternSourceName("@scripts\\serve.lua"), 3));
+  const char script[] =
+      "local speed = 12\n"
+      "local spin = 0.5\n"
+      "result = speed * 2 + spin\n";
+  ASSERT_EQ(luaL_loadbuffer(L, script, sizeof(script) - 1, "@scripts\\serve.lua"), 0);
+  ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+  lua_getglobal(L, "result");
+  EXPECT_EQ(lua_tonumber(L, -1), 24.5);
+  lua_pop(L, 1);
+  client.join();
+
+  EXPECT_EQ(seen.stopLine, 3);
+  EXPECT_EQ(seen.stopFile, "scripts\\serve.lua");
+  EXPECT_NE(seen.stopThread, 0u);
+  EXPECT_EQ(seen.callStackFrames, 1);
+  EXPECT_EQ(seen.locals, (std::map<std::string, double>{{"speed", 12}, {"spin", 0.5}}));
+  EXPECT_EQ(seen.answeredThread, seen.stopThread);
+  EXPECT_EQ(seen.answeredLevel, seen.expectedLevel);
+  EXPECT_EQ(seen.answeredNodes, 0);
+  EXPECT_TRUE(seen.resumed);
+  EXPECT_EQ(Debugger().GetRunMode(), ELuaDebuggerRunMode::Run);
 }
 
 class Switches : public paSwitchLookup {
