@@ -45,6 +45,10 @@ int LuaDebugger::StackDepth(lua_State* state) {
 void LuaDebugger::Hook(lua_State* state, lua_Debug* record) {
   LuaDebugger* debugger = GetCurrent();
   if (!debugger) return;
+  // Nothing stops or detaches while the debugger evaluates text of its own
+  // (a watch, a snippet, a completion): a stop there could end in a detach
+  // that frees the very watch being evaluated.
+  if (debugger->m_evaluatedChunk) return;
   if (debugger->m_detachRequested) {
     debugger->Detach();
     return;

@@ -450,6 +450,12 @@ TEST_F(LuaDebuggerTest, DetachPutsTheOriginalsBack) {
 }
 
 TEST_F(LuaDebuggerTest, ErrorsInsideTheDebuggersOwnEvaluationDoNotStop) {
+  // A watch calls a function with a breakpoint on its line: evaluating it
+  // runs through without a stop (a stop there could detach and free the
+  // watch being evaluated).
+  ASSERT_TRUE(RunScript("function probed()\n  return 42\nend\n")) << error;
+  host->Receive(AddBreakpoint(1, "scripts/game.lua", 2));
+  host->Receive(TildeFrame(ELuaDebuggerCommand::AddWatch).String("probed()").Int32(2).Bytes());
   host->Receive(RunMode(2));
   lua_pushthread(L);
   const uint64_t main = Debugger().Describe(L, -1).payload;
