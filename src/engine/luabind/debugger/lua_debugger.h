@@ -149,6 +149,9 @@ class LuaDebugger {
   void AddChild(LuaDebuggerNode& node, lua_State* state, int keyIndex, int valueIndex, int32_t kind);
   void Expand(LuaDebuggerNode& node, lua_State* state, int valueIndex);
   void UpdateLocals(lua_State* state, int32_t level);
+  // Updates the locals of (state, level) and writes the "Locals" message of
+  // what changed, for the thread `threadId`; does not flush.
+  void SendLocals(lua_State* state, uint64_t threadId, int32_t level);
   LuaDebuggerNode& GetLocalsRoot() { return m_locals; }
 
   // Threads and call stacks.

@@ -200,13 +200,7 @@ void LuaDebugger::SendState(lua_State* state, uint64_t threadId, int32_t) {
       m_comms->WriteInt32(frame.line);
     }
     m_comms->EndMessage();
-    UpdateLocals(state, current);
-    m_comms->BeginMessage(ELuaDebuggerMessage::Locals);
-    m_comms->WriteId64(threadId);
-    m_comms->WriteInt32(current);
-    m_comms->WriteInt32(0);
-    SendNodeList(m_locals);
-    m_comms->EndMessage();
+    SendLocals(state, threadId, current);
     UpdateWatches(state, current);
     SendWatches(threadId);
     UpdateThreads();

@@ -296,18 +296,22 @@ void LuaDebugger::WalkPath(LuaDebuggerNode& start, const LuaDebuggerValue* keyPa
   node->expanded = expand;
 }
 
-void LuaDebugger::RetrieveLocals(uint64_t threadId, int32_t level) {
-  if (!m_state) return;
-  const int top = lua_gettop(m_state);
-  lua_State* thread = FindAndPushThread(threadId);
-  if (!thread) return;
-  UpdateLocals(thread, level);
+void LuaDebugger::SendLocals(lua_State* state, uint64_t threadId, int32_t level) {
+  UpdateLocals(state, level);
   m_comms->BeginMessage(ELuaDebuggerMessage::Locals);
   m_comms->WriteId64(threadId);
   m_comms->WriteInt32(level);
   m_comms->WriteInt32(0);
   SendNodeList(m_locals);
   m_comms->EndMessage();
+}
+
+void LuaDebugger::RetrieveLocals(uint64_t threadId, int32_t level) {
+  if (!m_state) return;
+  const int top = lua_gettop(m_state);
+  lua_State* thread = FindAndPushThread(threadId);
+  if (!thread) return;
+  SendLocals(thread, threadId, level);
   m_comms->Flush();
   lua_settop(m_state, top);
 }

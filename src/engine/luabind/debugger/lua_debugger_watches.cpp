@@ -130,23 +130,43 @@ int32_t InspectedLevel(lua_State* L, const FrameContext& context) {
   return context.level > INT32_MAX - 2 ? INT32_MAX : context.level + 2;
 }
 
-// "__index" (table, key); upvalue 1: the debugger.
-int FrameLookup(lua_State* L) {
+// Where a name read or written through a frame environment goes: the
+// frame's locals and upvalues only for the chunk being evaluated and a
+// string or number key; a frame that has gone sends it to the globals.
+enum class FrameTarget { EnvironmentTable, Globals, Frame };
+
+FrameTarget TargetOfName(lua_State* L, lua_State** thread, int32_t* level) {
   auto* debugger = static_cast<LuaDebugger*>(lua_touserdata(L, lua_upvalueindex(1)));
   const FrameContext context = ReadFrameContext(L, debugger->GetEvaluatedChunk());
   const int keyType = lua_type(L, 2);
+  if (!context.current || !context.thread || (keyType != LUA_TSTRING && keyType != LUA_TNUMBER)) {
+    return FrameTarget::EnvironmentTable;
+  }
+  *level = InspectedLevel(L, context);
   lua_Debug record;
-  if (context.current && context.thread && (keyType == LUA_TSTRING || keyType == LUA_TNUMBER)) {
-    const int32_t level = InspectedLevel(L, context);
-    if (!lua_getstack(context.thread, level, &record)) {
+  if (!lua_getstack(context.thread, *level, &record)) return FrameTarget::Globals;
+  *thread = context.thread;
+  return FrameTarget::Frame;
+}
+
+// "__index" (table, key); upvalue 1: the debugger.
+int FrameLookup(lua_State* L) {
+  lua_State* thread = nullptr;
+  int32_t level = 0;
+  switch (TargetOfName(L, &thread, &level)) {
+    case FrameTarget::Globals:
       lua_pushvalue(L, 2);
       lua_gettable(L, LUA_GLOBALSINDEX);
       return 1;
+    case FrameTarget::Frame: {
+      lua_pushvalue(L, 2);
+      const char* name = lua_tostring(L, -1);
+      if (AccessFrameName(L, thread, level, name, 0)) return 1;
+      lua_pop(L, 1);
+      break;
     }
-    lua_pushvalue(L, 2);
-    const char* name = lua_tostring(L, -1);
-    if (AccessFrameName(L, context.thread, level, name, 0)) return 1;
-    lua_pop(L, 1);
+    case FrameTarget::EnvironmentTable:
+      break;
   }
   lua_getmetatable(L, 1);
   lua_getfield(L, -1, "env");
@@ -157,22 +177,23 @@ int FrameLookup(lua_State* L) {
 
 // "__newindex" (table, key, value); upvalue 1: the debugger.
 int FrameAssign(lua_State* L) {
-  auto* debugger = static_cast<LuaDebugger*>(lua_touserdata(L, lua_upvalueindex(1)));
-  const FrameContext context = ReadFrameContext(L, debugger->GetEvaluatedChunk());
-  const int keyType = lua_type(L, 2);
-  lua_Debug record;
-  if (context.current && context.thread && (keyType == LUA_TSTRING || keyType == LUA_TNUMBER)) {
-    const int32_t level = InspectedLevel(L, context);
-    if (!lua_getstack(context.thread, level, &record)) {
+  lua_State* thread = nullptr;
+  int32_t level = 0;
+  switch (TargetOfName(L, &thread, &level)) {
+    case FrameTarget::Globals:
       lua_pushvalue(L, 2);
       lua_pushvalue(L, 3);
       lua_settable(L, LUA_GLOBALSINDEX);
       return 0;
+    case FrameTarget::Frame: {
+      lua_pushvalue(L, 2);
+      const char* name = lua_tostring(L, -1);
+      if (AccessFrameName(L, thread, level, name, 3)) return 0;
+      lua_pop(L, 1);
+      break;
     }
-    lua_pushvalue(L, 2);
-    const char* name = lua_tostring(L, -1);
-    if (AccessFrameName(L, context.thread, level, name, 3)) return 0;
-    lua_pop(L, 1);
+    case FrameTarget::EnvironmentTable:
+      break;
   }
   lua_getmetatable(L, 1);
   lua_getfield(L, -1, "env");
@@ -462,13 +483,7 @@ void LuaDebugger::RunSnippet(uint64_t threadId, int32_t level) {
   m_comms->EndMessage();
   m_comms->Flush();
   if (IsInHook()) {
-    UpdateLocals(thread, level);
-    m_comms->BeginMessage(ELuaDebuggerMessage::Locals);
-    m_comms->WriteId64(threadId);
-    m_comms->WriteInt32(level);
-    m_comms->WriteInt32(0);
-    SendNodeList(m_locals);
-    m_comms->EndMessage();
+    SendLocals(thread, threadId, level);
     m_comms->Flush();
     if (!m_watches.empty()) {
       UpdateWatches(thread, level);
