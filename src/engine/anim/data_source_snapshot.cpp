@@ -13,6 +13,7 @@ namespace {
 
 constinit paLuaClassRecord s_dataSourceSnapshotRecord;
 
+// Hand-written: the result is a number or nil, two types.
 int GetJointClassFunction(lua_State* state) {
   const CDataSourceSnapshot& snapshot = paLuaStack<CDataSourceSnapshot&>::Get(state, 1);
   if (snapshot.HasJointClass()) {

@@ -56,19 +56,17 @@ int GetAnimFunction(lua_State* state) {
   return paLua::PushMemberReference(state, 1, paLua::GetDataSourceSnapshotRecord(), &snapshot.GetRecord(Index));
 }
 
-int GetDebugStringFunction(lua_State* state) {
-  const CPropAnimationSnapshot& snapshot = paLuaStack<CPropAnimationSnapshot&>::Get(state, 1);
+paFixedString DebugStringOf(const CPropAnimationSnapshot& snapshot) {
   paFixedString text;
   snapshot.FormatDebugString(text);
-  lua_pushstring(state, text.c_str());
-  return 1;
+  return text;
 }
 
 // Scripts create snapshots (CPropAnimationSnapshot()); each is owned by its
 // Lua value.
 void RegisterPropAnimationSnapshot(lua_State* state) {
   paLua::OwnedClass<CPropAnimationSnapshot>(state, &s_propSnapshotRecord, "CPropAnimationSnapshot")
-      .Method("getDebugString", &GetDebugStringFunction)
+      .Method<&DebugStringOf>("getDebugString")
       .Property("anim0", &GetAnimFunction<0>)
       .Property("anim1", &GetAnimFunction<1>)
       .End();
