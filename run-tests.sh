@@ -33,7 +33,7 @@ fuzz() {
   fi
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${options[@]}" >/dev/null
   # DECIDER_FUZZ_SECONDS is the whole fuzz time, shared evenly by the targets.
-  local targets=(blob mem_pack mem_pack_image json base64 sync_reply blob_set flat_data save_file image lua_debugger)
+  local targets=(blob mem_pack mem_pack_image json base64 sync_reply blob_set flat_data save_file image lua_debugger value_stream marshal)
   local seconds=$(( ${DECIDER_FUZZ_SECONDS:-90} / ${#targets[@]} ))
   [ "$seconds" -ge 1 ] || seconds=1
   local target

@@ -26,6 +26,11 @@ set(layers
   "engine/assets/|8"          # assets, file systems and platform services (beside util, not including it)
   "engine/util/|8"
   "engine/save/|9"           # saved games: the service, descriptors, files and jobs
+  # The network engine's wire half: the value stream, the marshaller and its
+  # registry, requests and packages. The simulation and the game's requests
+  # build on it, so it sits below the app (beside save, not including it);
+  # the transport stays in engine/panet.
+  "engine/panet/wire/|9"
   "engine/app/|10"
   "engine/input/|11"
   "engine/anim/|12"
