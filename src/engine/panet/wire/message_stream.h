@@ -10,12 +10,15 @@ class paString;
 // about log2 n bits in the range-coded network stream and the fewest whole
 // bytes in the plain byte writers.
 //
-//   paRangeCoderStream stream(buffer, capacity);  // a writer
+//   paRangeCoderStream stream;
+//   stream.BeginWriting(buffer, capacity);         // a writer
 //   uint64_t value = 5;
-//   stream.Serialise(value, 10);                  // a value below 10
+//   stream.Serialise(value, 10);                   // a value below 10
+//   stream.FinishWriting();
 //   ...
-//   paRangeCoderStream reader(bytes, size);      // reads what was written
-//   reader.Serialise(value, 10);                  // value is 5 again
+//   paRangeCoderStream reader;
+//   reader.BeginReading(bytes, size);              // reads what was written
+//   reader.Serialise(value, 10);                   // value is 5 again
 //   if (!reader.IsGood()) { /* refuse the message */ }
 //
 // A reader never trusts its bytes: a value decoded at or above its range, a
@@ -39,7 +42,8 @@ class paMessageStream {
   // The same as SerialiseBytes (the writers' raw-block slot).
   virtual void SerialiseBlock(void* bytes, uint32_t count) { SerialiseBytes(bytes, count); }
   virtual bool IsWriting() const = 0;
-  // False once a reader met bytes that do not decode; writers are always good.
+  // False once a reader met bytes that do not decode; writers are good until
+  // their buffer fills.
   virtual bool IsGood() const = 0;
   // The bytes written so far, or the size of the bytes being read.
   virtual uint32_t GetByteSize() const = 0;
