@@ -192,23 +192,28 @@ void paBitSerialiser::SerialisePolymorphicInterface(paSerialisable** interface) 
   if (!IsGood() && !IsWriting()) return;
   const int32_t typeCount = m_types ? m_types->GetTypeCount() : 0;
 
+  // Every refusal comes before the listener hears of the object, so a
+  // BeginObject is always matched by its EndObject.
+  if (typeCount == 0 || m_objectDepth >= kMaxObjectDepth) {
+    Fail();
+    return;
+  }
   uint64_t typeId = 0;
   if (IsWriting()) {
     const int32_t id = *interface ? (*interface)->GetTypeId() : -1;
-    if (id < 0 || id >= typeCount) {
+    const paMarshalTypeDescriptor* type = m_types->GetType(id);
+    if (!type || !type->m_serialiseObject) {
       Fail();
       return;
     }
     typeId = static_cast<uint64_t>(id);
     if (m_listener) m_listener->BeginObject(id);
   }
-  if (typeCount == 0 || m_objectDepth >= kMaxObjectDepth) {
-    Fail();
-    return;
-  }
   Serialise(typeId, static_cast<uint64_t>(typeCount));
   const paMarshalTypeDescriptor* type = m_types->GetType(static_cast<int32_t>(typeId));
-  if (!IsGood() || !type || !type->m_serialiseObject) {
+  // A writer goes on even when its buffer has filled (its stream then codes
+  // nothing), so the listener's count stays balanced; a reader stops.
+  if (!type || !type->m_serialiseObject || (!IsWriting() && !IsGood())) {
     Fail();
     return;
   }
@@ -221,7 +226,13 @@ void paBitSerialiser::SerialisePolymorphicInterface(paSerialisable** interface) 
   ++m_objectDepth;
   type->m_serialiseObject(&context, type, interface);
   --m_objectDepth;
-  if (IsWriting() && m_listener) m_listener->EndObject();
+  if (IsWriting()) {
+    if (m_listener) m_listener->EndObject();
+    return;
+  }
+  // No writer puts a null object on the wire, so a read that creates none
+  // cannot be a good one.
+  if (!*interface) Fail();
 }
 
 paBitSerialiser::Channel* paBitSerialiser::FindChannel(uint64_t channel) const {
