@@ -128,14 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < kMaxOperations && reader.IsGood() && !reader.IsFullyRead(); ++i) {
     const Operation& operation = script[i % script.size()];
     Result result;
-    result.value = 12345;
+    if (operation.kind == Kind::kValue) result.value = 12345;  // a reader must replace it
     Run(reader, operation, result);
     if (operation.kind == Kind::kValue && operation.range != 0) Check(result.value < operation.range);
     if (!reader.IsGood()) {
       Check(IsZero(result));
       // Later reads give zeros too.
       Result after;
-      after.value = 1;
+      if (operation.kind == Kind::kValue) after.value = 1;
       Run(reader, operation, after);
       Check(IsZero(after) && !reader.IsGood());
       break;
