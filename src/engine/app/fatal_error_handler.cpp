@@ -7,6 +7,7 @@
 
 #include "engine/core/fatal_error.h"
 #include "engine/core/native_callstack.h"
+#include "engine/core/runtime/unhandled_exception_filter.h"
 
 namespace {
 std::atomic<bool> g_reportsGathered{false};
@@ -33,13 +34,13 @@ void paOnFatalError(void*) {
   std::abort();
 }
 
-void paUnhandledExceptionFilter() {
+void paOnUncaughtException() {
   std::exception_ptr exception = std::current_exception();
-  if (paFatalErrorHook) paFatalErrorHook(&exception);
+  static_cast<void>(paUnhandledExceptionFilter(&exception));
   std::abort();
 }
 
 void paInstallFatalErrorHandlers() {
   paFatalErrorHook = paOnFatalError;
-  std::set_terminate(paUnhandledExceptionFilter);
+  std::set_terminate(paOnUncaughtException);
 }

@@ -8,12 +8,15 @@
 // there is one, and aborts. Never returns.
 [[noreturn]] void paOnFatalError(void* information);
 
-// The handler for exceptions nothing caught: hands the exception to the
-// fatal-error hook; should the hook return, the process still ends.
-[[noreturn]] void paUnhandledExceptionFilter();
+// The terminate handler: where a C++ exception nothing caught lands on this
+// system. Hands the exception to the unhandled-exception filter (and so to the
+// fatal-error hook); should the filter return, aborts, the default handling
+// of a terminate.
+[[noreturn]] void paOnUncaughtException();
 
-// Registers paOnFatalError as the fatal-error hook and
-// paUnhandledExceptionFilter as the handler of uncaught exceptions.
+// Registers paOnFatalError as the fatal-error hook and, after it, installs
+// paOnUncaughtException as the handler of uncaught exceptions, so the hook is
+// set whenever the filter runs.
 void paInstallFatalErrorHandlers();
 
 // Builds the scripts' call-stack text and releases it ("Lua callstack:"

@@ -20,7 +20,7 @@ TEST(GameEngine, ObservesThreadsAndOnInitialiseTakesOverTheFailurePaths) {
     EXPECT_EQ(paThreadObserver::GetInstalled(), &engine);
     EXPECT_TRUE(engine.Initialise());
     EXPECT_EQ(paFatalErrorHook, &paOnFatalError);
-    EXPECT_EQ(std::get_terminate(), &paUnhandledExceptionFilter);
+    EXPECT_EQ(std::get_terminate(), &paOnUncaughtException);
     EXPECT_EQ(paHeapManager::Get().GetOutOfMemoryHandler(), &engine);
     EXPECT_EQ(engine.GetMainThreadId(), platform::GetCurrentThreadId());
   }

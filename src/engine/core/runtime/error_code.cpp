@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/fatal_error.h"
+#include "platform/windows/files.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ struct paSystemCodeMapping {
 };
 
 constexpr paSystemCodeMapping kSystemCodes[] = {
-    {2, EErrorCode::SAVE_NO_FILE},
+    {platform::kErrorFileNotFound, EErrorCode::SAVE_NO_FILE},
     {0x80830008u, EErrorCode::SAVE_NO_FILE},
-    {112, EErrorCode::SAVE_DISK_FULL},
+    {platform::kErrorDiskFull, EErrorCode::SAVE_DISK_FULL},
     {1392, EErrorCode::SAVE_FILE_CORRUPT},
     {400, EErrorCode::HTTP_ERROR},
     {0x80190190u, EErrorCode::HTTP_ERROR},

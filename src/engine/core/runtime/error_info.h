@@ -5,6 +5,8 @@
 #include "engine/core/runtime/error_code.h"
 #include "engine/core/text/string.h"
 
+struct paNetUserId;
+
 // The error value of every task and platform operation: an engine error code
 // with the code of the layer underneath that caused it beside it (a system
 // error, an HRESULT, an HTTP status, a service's code, or 0). A plain 8-byte
@@ -37,6 +39,17 @@ struct paErrorInfo {
   paString ErrorName() const;
   // ToString's form with ErrorName's name.
   paString ToDisplayString() const;
+
+  // The short support code the online services show the player, so that
+  // support can read the failure back: "N" with the platform letter and the
+  // native code when it is positive, "B" with the engine code, "U" with a
+  // short form of the user's id when one is given and valid. Codes above
+  // 0xFFFF are written as their upper and lower 16 bits ("B2-10" for
+  // HTTP_ERROR). `steamPlatform` tells whether the process's platform type is
+  // Steam: Steam account ids are written as the hexadecimal account number,
+  // other ids as their last five digits. Empty for no error; needs no name,
+  // so any code has one.
+  paString ToDisplayCode(const paNetUserId* userId, bool steamPlatform) const;
 
   friend constexpr bool operator==(const paErrorInfo& a, const paErrorInfo& b) = default;
 };

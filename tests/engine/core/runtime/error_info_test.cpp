@@ -4,36 +4,121 @@
 
 #include <csignal>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/core/runtime/error_code.h"
+#include "platform/windows/files.h"
+#include "platform/windows/winsock.h"
 
 namespace {
 
-TEST(ErrorCode, NamesAndCodesMapBothWaysThroughInternedHandles) {
-  struct Case {
-    EErrorCode code;
-    const char* name;
+// Every code of the numbering, as the scripts and the support staff know
+// them: the value, the name and the flag of its category.
+struct paCodeRow {
+  int32_t code;
+  const char* name;
+  const char* flag;
+};
+
+constexpr const char* kApi = "FLAG_API_FAILURE";
+constexpr const char* kNet = "FLAG_NETWORK_FAILURE";
+constexpr const char* kJoin = "FLAG_JOIN_REJECTED";
+constexpr const char* kLink = "FLAG_CONNECTION_FAILURE";
+constexpr const char* kNone = "FLAG_NONE";
+constexpr const char* kHttp = "FLAG_HTTP_ERROR";
+constexpr const char* kIntern = "FLAG_INTERNAL_ERROR";
+
+constexpr paCodeRow kEveryCode[] = {
+    {0x0, "SUCCESS", kNone},
+    {0x1, "CANCELLED", kNone},
+    {0x10001, "API_CALL_FAILURE", kApi},
+    {0x10002, "API_CALL_INVALID", kApi},
+    {0x10004, "API_CALL_UNKNOWN_FAILURE", kApi},
+    {0x10005, "API_NOT_INITIALISED", kApi},
+    {0x10006, "API_RATE_LIMIT_EXCEEDED", kApi},
+    {0x10007, "ACCESS_TOKEN_REFRESHING", kApi},
+    {0x20001, "SIGNED_OUT", kNet},
+    {0x20002, "NOT_SIGNED_IN", kNet},
+    {0x20003, "NETWORK_UNAVAILABLE", kNet},
+    {0x20004, "SERVICE_UNAVAILABLE", kNet},
+    {0x20005, "AGE_RESTRICTION", kNet},
+    {0x20006, "NETWORK_CONFIGURATION_ERROR", kNet},
+    {0x20007, "NO_PRIVILEGE", kNet},
+    {0x20008, "SESSION_CONTROL_LOST", kNet},
+    {0x20009, "HOST_LEFT", kNet},
+    {0x2000A, "HTTP_ERROR", kNet},
+    {0x2000B, "XHTTP_ERROR", kNet},
+    {0x2000C, "XHTTP_CALL_FAILED", kNet},
+    {0x2000D, "SSL_ERROR", kNet},
+    {0x2000E, "NOT_FOUND", kNet},
+    {0x2000F, "NETWORK_TIMEOUT", kNet},
+    {0x20010, "SOCKET_WOULD_BLOCK", kNet},
+    {0x40001, "JOIN_REJECTED_BLOCKED", kJoin},
+    {0x40002, "JOIN_REJECTED_NAT_MISMATCH", kJoin},
+    {0x40003, "JOIN_REJECTED_NOT_JOINABLE", kJoin},
+    {0x40004, "JOIN_REJECTED_SESSION_FULL", kJoin},
+    {0x40005, "JOIN_REJECTED_NONEXISTENT_SESSION", kJoin},
+    {0x40006, "JOIN_REJECTED_HOST_REJECTED", kJoin},
+    {0x40007, "JOIN_REJECTED_HOST_REJECTED_TIMEOUT", kJoin},
+    {0x40008, "JOIN_REJECTED_INVITES_DISABLED", kJoin},
+    {0x40009, "JOIN_REJECTED_TOO_MANY_LOCAL_PLAYERS", kJoin},
+    {0x4000A, "JOIN_REJECTED_CANNOT_MEET_RULES", kJoin},
+    {0x4000B, "YOU_HAVE_NO_FRIENDS", kJoin},
+    {0x80001, "MESH_FAILURE", kLink},
+    {0x80002, "CONNECT_TIMEOUT", kLink},
+    {0x80003, "SOCKET_API_ERROR", kLink},
+    {0x80004, "INVALID_DATA", kLink},
+    {0x80005, "CONNECTION_LOST", kLink},
+    {0x80006, "SANDBOX_ERROR", kLink},
+    {0x100001, "SAVE_DISK_FULL", kNone},
+    {0x100002, "SAVE_NO_FILE", kNone},
+    {0x100003, "SAVE_DEVICE_UNAVAILABLE", kNone},
+    {0x100004, "SAVE_NOT_OWNER", kNone},
+    {0x100005, "SAVE_FILE_CORRUPT", kNone},
+    {0x100006, "SAVE_INCORRECT_VERSION", kNone},
+    {0x100007, "SAVE_RESTORE_FAIL", kNone},
+    {0x100008, "SAVE_UNKNOWN_ERROR", kNone},
+    {0x200001, "PLAYFAB_ERROR", kNone},
+    {0x200002, "PLAYFAB_INVALID_TITLE_ID", kNone},
+    {0x200003, "PLAYFAB_INVALID_USERNAME", kNone},
+    {0x200004, "PLAYFAB_INVALID_EMAIL", kNone},
+    {0x200005, "PLAYFAB_INVALID_PASSWORD", kNone},
+    {0x200006, "PLAYFAB_INVALID_USERNAME_OR_PASSWORD", kNone},
+    {0x200007, "PLAYFAB_EMAIL_UNAVAILABLE", kNone},
+    {0x200008, "PLAYFAB_USERNAME_UNAVAILABLE", kNone},
+    {0x200009, "PLAYFAB_NAME_UNAVAILABLE", kNone},
+    {0x20000A, "PLAYFAB_PROFANE_DISPLAY_NAME", kNone},
+    {0x20000B, "PLAYFAB_ACCOUNT_NOT_FOUND", kNone},
+    {0x20000C, "PLAYFAB_MATCHMAKING_FAILED", kNone},
+    {0x20000D, "PLAYFAB_MATCHMAKING_TIMEOUT", kNone},
+    {0x20000E, "PLAYFAB_MATCHMAKING_CANCELLED", kNone},
+    {0x20000F, "PLAYFAB_USER_INFO_NOT_SET", kNone},
+    {0x200010, "PLAYFAB_LOBBY_RATE_LIMIT", kNone},
+    {0x200011, "PLAYFAB_MATCHMAKING_RATE_LIMIT", kNone},
+    {0x400001, "HTTP_RESPONSE_CODE", kHttp},
+    {0x8000000, "INTERNAL_ERROR", kIntern},
+    {0x8000001, "NO_MEMORY", kIntern},
+    {0x8000002, "PERMISSION_DENIED", kIntern},
+    {0x8000003, "VERSION_NOT_SUPPORTED", kIntern},
+};
+
+TEST(ErrorCode, EveryCodeHasItsNameAndFlagAndNamesMapBackThroughInternedHandles) {
+  // The enumeration holds exactly the codes above.
+  constexpr int32_t kEnumerated[] = {
+#define PA_TEST_ERROR_VALUE(name, value) value,
+      PA_ERROR_CODES(PA_TEST_ERROR_VALUE)
+#undef PA_TEST_ERROR_VALUE
   };
-  const Case cases[] = {
-      {EErrorCode::SUCCESS, "SUCCESS"},
-      {EErrorCode::CANCELLED, "CANCELLED"},
-      {EErrorCode::API_CALL_UNKNOWN_FAILURE, "API_CALL_UNKNOWN_FAILURE"},
-      {EErrorCode::SOCKET_WOULD_BLOCK, "SOCKET_WOULD_BLOCK"},
-      {EErrorCode::YOU_HAVE_NO_FRIENDS, "YOU_HAVE_NO_FRIENDS"},
-      {EErrorCode::SANDBOX_ERROR, "SANDBOX_ERROR"},
-      {EErrorCode::SAVE_NO_FILE, "SAVE_NO_FILE"},
-      {EErrorCode::PLAYFAB_MATCHMAKING_RATE_LIMIT, "PLAYFAB_MATCHMAKING_RATE_LIMIT"},
-      {EErrorCode::HTTP_RESPONSE_CODE, "HTTP_RESPONSE_CODE"},
-      {EErrorCode::INTERNAL_ERROR, "INTERNAL_ERROR"},
-      {EErrorCode::VERSION_NOT_SUPPORTED, "VERSION_NOT_SUPPORTED"},
-  };
-  for (const Case& c : cases) {
-    const int32_t code = paErrorCodeValue(c.code);
-    EXPECT_STREQ(paErrorToString(code).GetText(), c.name);
-    EXPECT_EQ(paErrorToString(code), paString::FromCString(c.name));
-    EXPECT_EQ(paErrorFromName(paString::FromCString(c.name)), code) << c.name;
+  ASSERT_EQ(std::size(kEnumerated), std::size(kEveryCode));
+  for (size_t index = 0; index < std::size(kEveryCode); ++index) {
+    const paCodeRow& row = kEveryCode[index];
+    EXPECT_EQ(kEnumerated[index], row.code) << row.name;
+    EXPECT_TRUE(paErrorIsKnownCode(row.code)) << row.name;
+    EXPECT_STREQ(paErrorToString(row.code).GetText(), row.name);
+    EXPECT_EQ(paErrorToString(row.code), paString::FromCString(row.name));
+    EXPECT_EQ(paErrorFromString(paString::FromCString(row.name)), row.code) << row.name;
+    EXPECT_STREQ(paErrorFlagToString(paErrorInfo{row.code, 0}).GetText(), row.flag) << row.name;
   }
-  EXPECT_EQ(paErrorFromName(paString::FromCString("SAVE_NO_FILE")), 0x100002);
   EXPECT_EQ(paErrorFromName(paString::FromCString("NOT_A_CODE")), 0x10004);
   EXPECT_EQ(paErrorFromName(paString::FromCString("save_no_file")), 0x10004);
   EXPECT_EQ(paErrorFromName(paString(nullptr)), 0x10004);
@@ -63,6 +148,10 @@ TEST(ErrorCode, SystemCodesMapThroughTheTable) {
   for (const Case& c : cases) {
     EXPECT_EQ(paErrorFromSystemCode(static_cast<int32_t>(c.native)), c.expected) << std::hex << c.native;
   }
+  // The platform layer reports its failures with these very numbers.
+  EXPECT_EQ(paErrorFromSystemCode(static_cast<int32_t>(platform::kErrorFileNotFound)), 0x100002);
+  EXPECT_EQ(paErrorFromSystemCode(static_cast<int32_t>(platform::kErrorDiskFull)), 0x100001);
+  EXPECT_EQ(paErrorFromSystemCode(platform::kWsaNotInitialised), 0x80003);
 }
 
 TEST(ErrorInfo, FlagNamesFollowTheFirstCategoryBitSet) {
