@@ -163,7 +163,8 @@ bool StartSteam() {
 
 // Runs the engine from construction to shut-down; answers the exit code.
 int32_t RunEngine(paEnvironment& switches, int32_t jobWorkers, CSystemEventManager& events,
-                  const CIGameConstants& constants) {
+                  const CIGameConstants& constants, const paEntrySettings& settings) {
+  if (settings.beforeEngine) settings.beforeEngine(switches);
   paGameEngine engine;
   const int32_t slot = events.RegisterHandler(&paGameEngine::HandleSystemEvent, &engine);
   int32_t exitCode = 0;
@@ -257,7 +258,7 @@ int WinMain(const CIGameConstants& constants, const paEntrySettings& settings) {
 
   int32_t exitCode = -1;
   if (paGetZedaziType() != EZedaziType::Steam || StartSteam()) {
-    exitCode = RunEngine(switches, jobWorkers, events, constants);
+    exitCode = RunEngine(switches, jobWorkers, events, constants, settings);
   }
 
   platform::CloseNamedMutex(mutex);

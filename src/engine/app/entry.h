@@ -23,6 +23,8 @@ struct paEntrySettings {
   const char* steamFolder = nullptr;
   // Called once the command line has been read, to preset switches.
   void (*presetSwitches)(paEnvironment& switches) = nullptr;
+  // Called with the finished switch table right before the engine is built.
+  void (*beforeEngine)(paEnvironment& switches) = nullptr;
 };
 
 // `constants` are the title's constants: the game's own, so the game makes
