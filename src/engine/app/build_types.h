@@ -43,3 +43,15 @@ enum class ERegionBuildType : uint8_t {
   EnglishOnly = 8,
   Count = 9,
 };
+
+// The process-wide values. Written by the program entry (and by tests)
+// before any other thread exists; read by everyone afterwards.
+EZedaziType paGetZedaziType();
+void paSetZedaziType(EZedaziType type);
+EPlatformType paGetPlatformType();
+void paSetPlatformType(EPlatformType type);
+ERegionBuildType paGetRegionBuildType();
+void paSetRegionBuildType(ERegionBuildType type);
+// Back to the undecided values: online type None, platform None, region
+// Worldwide.
+void paResetBuildTypes();

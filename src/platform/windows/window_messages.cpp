@@ -163,6 +163,8 @@ bool TranslateMessage(const WindowMessage* message) {
   return true;
 }
 
+intptr_t DefWindowProc(WindowHandle, uint32_t, uint64_t, int64_t) { return 0; }
+
 intptr_t DispatchMessage(const WindowMessage* message) {
   if (!message || !message->window) return 0;
   WindowProcedure procedure = nullptr;

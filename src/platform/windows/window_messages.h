@@ -117,6 +117,11 @@ bool TranslateMessage(const WindowMessage* message);
 // Calls the procedure of the message's window and answers its result; 0
 // without a call for a message with no window or one whose window is gone.
 intptr_t DispatchMessage(const WindowMessage* message);
+// The system's default handling of a message a window procedure does not
+// handle itself (DefWindowProc). This machine's windows have no system
+// behaviour (no menus, no input-method windows), so it handles nothing and
+// answers 0.
+intptr_t DefWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 
 // Where the cursor is, as posted messages record it. Starts at (0, 0).
 void SetCursorPosition(int32_t x, int32_t y);

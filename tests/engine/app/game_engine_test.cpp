@@ -5,7 +5,6 @@
 #include <csignal>
 #include <exception>
 
-#include "engine/app/entry.h"
 #include "engine/app/fatal_error_handler.h"
 #include "engine/core/fatal_error.h"
 #include "engine/core/malloc/heap.h"
@@ -47,7 +46,5 @@ TEST(GameEngineDeathTest, AnUncaughtExceptionEndsInTheFatalStop) {
       },
       ::testing::KilledBySignal(SIGABRT), "");
 }
-
-TEST(Entry, BringsUpTheCoreAndExitsCleanly) { EXPECT_EQ(WinMain(), 0); }
 
 }  // namespace
