@@ -252,10 +252,11 @@ TEST_F(MarshallerTest, ScriptMessagesAreTablesBoundToNewNativeMessages) {
   ASSERT_TRUE(serialiser.IsGood());
   EXPECT_EQ(lua_gettop(L), top);
   ASSERT_NE(read, nullptr);
-  EXPECT_NE(read, sent);
-  EXPECT_STREQ(read->GetTypeName().GetText(), "Chat");
+  // Lua holds the new message weakly until someone takes it.
   read->Push(L);
   lua_setglobal(L, "received");
+  EXPECT_NE(read, sent);
+  EXPECT_STREQ(read->GetTypeName().GetText(), "Chat");
   ExpectTrue({"getmetatable(received) == Chat", "received.text == 'hello' and received.n == 5",
               "received ~= sent and rawget(received, '__cinstance') ~= nil",
               "decode('Holder', encode('Holder', {msg = sent})).msg.text == 'hello'",
