@@ -13,6 +13,7 @@
 #include "engine/panet/wire/marshaller.h"
 #include "engine/panet/wire/marshalling_registrar.h"
 #include "engine/panet/wire/message.h"
+#include "engine/panet/wire/serialisable_registry.h"
 #include "plain_test_stream.h"
 
 // A plain stream that also records the category of each string it codes.
@@ -72,6 +73,16 @@ class MarshalTest : public LuaTest {
   }
 
   void Build() { CMarshaller::Build(&m_holder, L, &m_marshaller); }
+
+  // Enters the program's own "CMessage" hook alone (other hooks a test
+  // program records are no business of these tests).
+  void RegisterMessageBase() {
+    paSerialisableFamily family = paSerialisableFamily::Value;
+    const paSerialisableCallbacks* callbacks = paSerialisableRegistry::FindType("CMessage", &family);
+    ASSERT_NE(callbacks, nullptr);
+    const paRegisteredSerialisableType hook{"CMessage", family, *callbacks};
+    CMarshallingRegistrar::RegisterNativeTypes(&m_holder, &hook, 1);
+  }
 
   static MarshalTest* Self(lua_State* state) {
     return static_cast<MarshalTest*>(lua_touserdata(state, lua_upvalueindex(1)));

@@ -187,8 +187,7 @@ TEST_F(MarshallerTest, NativeTypesAreThoseOfTheFixedOrder) {
       {"vec3", paSerialisableFamily::Value, {.m_marshalValue = &MarshalTestByte}},
       ObjectHook<5>("zqIdleCommand"), MessageHook<6>("paTimeMessage")};
   CMarshallingRegistrar::RegisterNativeTypes(&m_holder, hooks, 4);
-  // The hooks the program registers itself ("CMessage" among them).
-  CMarshallingRegistrar::RegisterNativeTypes(&m_holder);
+  RegisterMessageBase();
   ASSERT_TRUE(Runs("declare('Mine', nil, {})"));
   ExpectTrue({"registrar:isNativeType('CMovementCommand')", "registrar:isNativeType('vec3')",
               "registrar:isNativeType('zqIdleCommand')", "registrar:isNativeType('paTimeMessage')",
@@ -224,7 +223,7 @@ TEST_F(MarshallerTest, KindFiveWithAnyScriptTypeUsesItsOwnId) {
 
 // A script-defined message crosses by pointer, and as a member.
 TEST_F(MarshallerTest, ScriptMessagesAreTablesBoundToNewNativeMessages) {
-  CMarshallingRegistrar::RegisterNativeTypes(&m_holder);
+  RegisterMessageBase();
   ASSERT_TRUE(Runs(R"(
     Chat = declare('Chat', 'CMessage', { {name = 'text', __marshalling_type = 2}, {name = 'n', __marshalling_type = 1} })
     Holder = declare('Holder', nil, { {name = 'msg', __marshalling_type = 5, instance_type = 'Chat'} })
@@ -322,7 +321,7 @@ TEST_F(MarshallerTest, HostileStreamsAreRefusedWithTheStackBalanced) {
     function key(k) return string.char(#k) .. k end
     function chain(n) local id = string.char(Node.__type_id) return ('\1' .. id):rep(n) .. '\0' end
   )"));
-  CMarshallingRegistrar::RegisterNativeTypes(&m_holder);
+  RegisterMessageBase();
   Build();
   const int32_t freeSlots = paLua::GetFreeInstanceSlotCount();
   ExpectTrue({
