@@ -46,6 +46,10 @@ class paBitSerialiser {
   static constexpr uint64_t kTimeChannel = 0;
   // How deep polymorphic objects may nest inside one another when reading.
   static constexpr int32_t kMaxObjectDepth = 16;
+  // How many items (elements, entries, tables) one reader may decode: an
+  // element can cost no bits, so nested counts alone could otherwise ask
+  // for 65535^depth Lua values.
+  static constexpr uint32_t kMaxDecodedItems = 1u << 18;
 
   // The stream and the marshaller are not owned; the marshaller may be null
   // for records without polymorphic members.
@@ -64,6 +68,17 @@ class paBitSerialiser {
   bool IsGood() const { return !m_failed && m_stream->IsGood(); }
   // Marks the read as failed (a reader met a value it cannot take).
   void Fail() { m_failed = true; }
+  // Reading: counts `count` more decoded items against kMaxDecodedItems and
+  // fails the read (answering false) past it. Writing always answers true.
+  bool SpendDecodedItems(uint32_t count) {
+    if (IsWriting()) return true;
+    if (count > kMaxDecodedItems - m_decodedItems) {
+      Fail();
+      return false;
+    }
+    m_decodedItems += count;
+    return true;
+  }
 
   // The stream's primitives: one value in [0, range) (0 stands for 2^64),
   // and raw bytes, each below 256.
@@ -159,4 +174,5 @@ class paBitSerialiser {
   uint8_t m_mode;
   bool m_failed = false;
   int32_t m_objectDepth = 0;
+  uint32_t m_decodedItems = 0;
 };

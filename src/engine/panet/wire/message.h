@@ -24,3 +24,12 @@ class CMessage : public paSerialisable, public paLuaSharedInstance {
 
   void Destroy() override { delete this; }
 };
+
+struct paLuaClassRecord;
+
+namespace paLua {
+
+// The record of the Lua class "CMessage".
+paLuaClassRecord* GetMessageRecord();
+
+}  // namespace paLua

@@ -25,6 +25,14 @@ struct paSerialisableCallbacks {
   paMarshalScriptTableFn m_marshalScriptTable = nullptr;
 };
 
+// One recorded hook: the name (a string with static storage), its family
+// and its callbacks.
+struct paRegisteredSerialisableType {
+  const char* m_name;
+  paSerialisableFamily m_family;
+  paSerialisableCallbacks m_callbacks;
+};
+
 // Where each native type's callbacks come from. A class registers its own
 // callbacks from its .cpp through a static paSerialisableBinder; the
 // registrar then takes them in its fixed order of native type names
@@ -39,10 +47,13 @@ class paSerialisableRegistry {
   static void RegisterType(paSerialisableFamily family, const char* typeName, const paSerialisableCallbacks& callbacks);
   // The callbacks recorded for a name, or null.
   static const paSerialisableCallbacks* FindType(const char* typeName, paSerialisableFamily* family = nullptr);
+  // Every recorded hook, in the order of first registration.
+  static const paRegisteredSerialisableType* GetTypes(int32_t* count);
 
   // paBitSerialiser::SerialisePolymorphic inside a marshal context; with
   // `pushWhenReading`, reading ends with the type's pushToLua so that the
-  // decoded object lands on the Lua stack.
+  // decoded object lands on the Lua stack. A read that fails destroys the
+  // object it made and answers null (nothing pushed).
   static void SerialiseObject(CMarshaller* marshaller, paBitSerialiser* serialiser, paSerialisable** object,
                               bool pushWhenReading);
 };
