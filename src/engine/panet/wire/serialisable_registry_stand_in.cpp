@@ -1,6 +1,7 @@
-// Stands in for the registry's recording of static registrations while this
-// test program is built without it: weak definitions, so the library's own
-// (strong) definitions take their place as soon as they are linked in.
+// Stands in for the registry's recording of static registrations until the
+// registry itself is built: weak definitions, so the registry's own (strong)
+// definitions take their place as soon as they are linked in. Delete this
+// file then.
 
 #include <map>
 #include <string>
