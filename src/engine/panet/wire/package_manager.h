@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/runtime/error_code.h"
 #include "engine/core/runtime/time.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_stack.h"
@@ -39,10 +40,11 @@ using paPackageFactory = CPackage* (*)(CRequestList* requests, paTime time, int3
 class CPackageManager {
  public:
   static constexpr uint32_t kNoError = 0;
-  static constexpr uint32_t kErrorListFull = 0x8000001;
+  // A full list is the engine's "no memory" code.
+  static constexpr uint32_t kErrorListFull = static_cast<uint32_t>(EErrorCode::NO_MEMORY);
   // A package that could not be encoded (a request without a wire form):
   // sending it would leave the peers out of step.
-  static constexpr uint32_t kErrorEncoding = 0x8000002;
+  static constexpr uint32_t kErrorEncoding = static_cast<uint32_t>(EErrorCode::INTERNAL_ERROR);
   static constexpr int32_t kCounterMask = 0x3FFF;
   // The largest frame one package may take.
   static constexpr uint32_t kMaxFrameBytes = 0x10000;
