@@ -22,61 +22,9 @@
 #include "engine/panet/wire/marshaller.h"
 #include "engine/panet/wire/marshalling_registrar.h"
 #include "engine/panet/wire/message_stream.h"
+#include "engine/panet/wire/plain_test_stream.h"
 
 namespace {
-
-// Each value in the fewest whole bytes its range allows; a reader checks its
-// bounds and its ranges.
-class FuzzStream : public paMessageStream {
- public:
-  FuzzStream() : m_writing(true) {}
-  FuzzStream(const uint8_t* data, size_t size) : m_bytes(data, data + size), m_writing(false) {}
-
-  void SerialiseBytes(void* bytes, uint32_t count) override {
-    if (m_writing) {
-      const uint8_t* from = static_cast<const uint8_t*>(bytes);
-      m_bytes.insert(m_bytes.end(), from, from + count);
-      return;
-    }
-    if (!m_good || m_bytes.size() - m_position < count) {
-      m_good = false;
-      memset(bytes, 0, count);
-      return;
-    }
-    memcpy(bytes, m_bytes.data() + m_position, count);
-    m_position += count;
-  }
-  void Serialise(uint64_t& value, uint64_t range) override {
-    const uint64_t largest = range - 1;
-    const uint32_t width = largest < 0x100 ? 1 : largest < 0x10000 ? 2 : largest <= 0xFFFFFFFFull ? 4 : 8;
-    uint8_t bytes[8] = {};
-    if (m_writing) memcpy(bytes, &value, width);
-    SerialiseBytes(bytes, width);
-    if (m_writing) return;
-    uint64_t read = 0;
-    memcpy(&read, bytes, width);
-    if (range != 0 && read >= range) m_good = false;
-    value = m_good ? read : 0;
-  }
-  void SerialiseString(paString& text, uint32_t) override {
-    uint64_t length = m_writing ? static_cast<uint64_t>(text.GetLength()) : 0;
-    Serialise(length, 256);
-    char bytes[256];
-    if (m_writing) memcpy(bytes, text.GetText(), length);
-    SerialiseBytes(bytes, static_cast<uint32_t>(length));
-    if (!m_writing) text = paString::FromText(bytes, m_good ? length : 0);
-  }
-  bool IsWriting() const override { return m_writing; }
-  bool IsGood() const override { return m_good; }
-  uint32_t GetByteSize() const override { return static_cast<uint32_t>(m_bytes.size()); }
-  const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
-
- private:
-  std::vector<uint8_t> m_bytes;
-  size_t m_position = 0;
-  bool m_writing;
-  bool m_good = true;
-};
 
 // A native record with an id: one s32.
 struct FuzzRecord : paSerialisable {
@@ -162,7 +110,7 @@ FuzzWorld& World() {
 // Writes the value on the stack top as `type` (left in place); false when
 // the writer refuses it.
 bool WriteTable(FuzzWorld& world, const paMarshalTypeDescriptor* type, std::vector<uint8_t>* bytes) {
-  FuzzStream stream;
+  PlainTestStream stream;
   paBitSerialiser serialiser(&stream, &world.m_marshaller, paBitSerialiser::kWriting);
   paMarshalContext context{world.m_state, &world.m_marshaller, &serialiser, paMarshalContext::kWriting};
   const int top = lua_gettop(world.m_state);
@@ -175,7 +123,7 @@ bool WriteTable(FuzzWorld& world, const paMarshalTypeDescriptor* type, std::vect
 // Reads a value of `type`, pushing it (nil when refused); answers whether
 // it was accepted.
 bool ReadTable(FuzzWorld& world, const paMarshalTypeDescriptor* type, const uint8_t* data, size_t size) {
-  FuzzStream stream(data, size);
+  PlainTestStream stream(std::vector<uint8_t>(data, data + size));
   paBitSerialiser serialiser(&stream, &world.m_marshaller, paBitSerialiser::kReading);
   paMarshalContext context{world.m_state, &world.m_marshaller, &serialiser, paMarshalContext::kReading};
   const int top = lua_gettop(world.m_state);
@@ -200,7 +148,7 @@ void FuzzTable(FuzzWorld& world, const paMarshalTypeDescriptor* type, const uint
 void FuzzPolymorphic(FuzzWorld& world, const uint8_t* data, size_t size) {
   paSerialisable* object = nullptr;
   {
-    FuzzStream stream(data, size);
+    PlainTestStream stream(std::vector<uint8_t>(data, data + size));
     paBitSerialiser serialiser(&stream, &world.m_marshaller, paBitSerialiser::kReading);
     serialiser.SerialisePolymorphicInterface(&object);
     if (!serialiser.IsGood()) {
@@ -215,7 +163,7 @@ void FuzzPolymorphic(FuzzWorld& world, const uint8_t* data, size_t size) {
   if (shared) shared->AddHolder();
   std::vector<uint8_t> first, second;
   for (std::vector<uint8_t>* bytes : {&first, &second}) {
-    FuzzStream stream;
+    PlainTestStream stream;
     paBitSerialiser serialiser(&stream, &world.m_marshaller, paBitSerialiser::kWriting);
     serialiser.SerialisePolymorphicInterface(&object);
     *bytes = stream.GetBytes();

@@ -30,7 +30,8 @@ bool paLuaTableAssert::Report(uint32_t line, const char* format, ...) {
 bool paLuaTableAssert::ReportV(uint32_t line, const char* format, va_list arguments) {
   char message[kMessageBytes];
   // vsnprintf cuts and always terminates.
-  if (vsnprintf(message, sizeof(message), format ? format : "", arguments) < 0) message[0] = 0;
+  message[0] = 0;
+  if (format && vsnprintf(message, sizeof(message), format, arguments) < 0) message[0] = 0;
   bool answer = true;
   for (int32_t i = m_count - 1; i >= 0; --i) {
     answer = m_handlers[i]->Report(kSourcePath, line, message);

@@ -74,6 +74,7 @@ void CreateObjectCache(lua_State* state, const uint8_t* block) {
   lua_setmetatable(state, -2);
   globals.m_cacheReference = luaL_ref(state, LUA_REGISTRYINDEX);
   globals.m_block = block;
+  ++globals.m_generation;
 }
 
 }  // namespace paFlatData::detail
@@ -271,6 +272,13 @@ void PushValue(const CFlatLuaTable& view, lua_State* state) {
   luaL_error(state, "flat data: invalid value word 0x%s", text);
 }
 
-void Shutdown() { detail::Globals() = {}; }
+void Shutdown() {
+  // The generation keeps counting across shut-downs, so no later block is
+  // mistaken for an earlier one.
+  detail::paFlatDataGlobals& globals = detail::Globals();
+  const uint32_t generation = globals.m_generation;
+  globals = {};
+  globals.m_generation = generation;
+}
 
 }  // namespace paFlatData

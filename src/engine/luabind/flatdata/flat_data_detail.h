@@ -40,6 +40,9 @@ paFlatTable TableOf(const CFlatLuaTable& view);
 struct paFlatDataGlobals {
   const uint8_t* m_block = nullptr;
   int32_t m_cacheReference = -1;
+  // Counts publications: a new block may be published at a freed one's
+  // address, so what is derived from a block is keyed by this too.
+  uint32_t m_generation = 0;
 };
 paFlatDataGlobals& Globals();
 

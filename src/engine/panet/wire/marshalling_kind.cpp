@@ -33,19 +33,20 @@ struct InstanceDepth {
 
 // The table words of the published flat-data block: every table reachable
 // from its root, which is what the block's validation covered. Made once
-// per published block.
+// per publication (a new block may be published at an old one's address).
 class PublishedFlatTables {
  public:
-  bool Contains(const uint8_t* block, uint32_t word) {
+  bool Contains(const uint8_t* block, uint32_t generation, uint32_t word) {
     if (!block) return false;
-    if (block != m_block) Index(block);
+    if (block != m_block || generation != m_generation) Index(block, generation);
     return std::binary_search(m_words.begin(), m_words.end(), word);
   }
 
  private:
-  void Index(const uint8_t* block) {
+  void Index(const uint8_t* block, uint32_t generation) {
     using namespace paFlatData;
     m_block = block;
+    m_generation = generation;
     m_words.clear();
     const uint32_t namesOffset = ReadWord(block + 8);
     const uint32_t objectSlots = (namesOffset - kObjectTableOffset) / 4;
@@ -73,6 +74,7 @@ class PublishedFlatTables {
   }
 
   const uint8_t* m_block = nullptr;
+  uint32_t m_generation = 0;
   std::vector<uint32_t> m_words;
 };
 
@@ -87,7 +89,8 @@ PublishedFlatTables& GetPublishedFlatTables() {
 bool MarshalFlatTable(paMarshalContext* context) {
   lua_State* state = context->m_luaState;
   paBitSerialiser* serialiser = context->m_serialiser;
-  const uint8_t* published = paFlatData::detail::Globals().m_block;
+  const paFlatData::detail::paFlatDataGlobals& globals = paFlatData::detail::Globals();
+  const uint8_t* published = globals.m_block;
   const CFlatLuaTable* view = nullptr;
   if (context->IsWriting()) {
     view = static_cast<const CFlatLuaTable*>(paLua::ToObject(state, paFlatData::GetFlatLuaTableRecord(), -1));
@@ -100,7 +103,7 @@ bool MarshalFlatTable(paMarshalContext* context) {
   uint32_t word = view ? view->m_word : 0;
   serialiser->SerialiseU32(word);
   if (context->IsWriting() || !serialiser->IsGood()) return true;
-  if (!GetPublishedFlatTables().Contains(published, word)) {
+  if (!GetPublishedFlatTables().Contains(published, globals.m_generation, word)) {
     serialiser->Fail();
     return true;
   }

@@ -301,6 +301,16 @@ TEST_F(MarshallerTest, FlatTablesTravelAsTheirPositionInThePublishedBlock) {
               "select(2, decode('Flat', '\\1\\32\\0\\0\\0' .. bytes:sub(6))) == false",
               "select(2, decode('Flat', '\\1\\4\\0\\0\\0' .. bytes:sub(6))) == true",
               "select(2, decode('Flat', '\\1\\10\\0\\0\\0' .. bytes:sub(6))) == false"});
+
+  // A new block published at the same address, in which the child is no
+  // longer reachable: its old position is refused.
+  Shutdown();
+  const uint32_t republished[] = {0, 3, 40, 20, 28, TableHeader(1, 0), IntegerWord(5),
+                                  TableHeader(2, 0), IntegerWord(7), IntegerWord(8), TableHeader(0, 0)};
+  memcpy(block, republished, sizeof(republished));
+  ASSERT_TRUE(Validate(block, sizeof(block)));
+  detail::CreateObjectCache(L, block);
+  ExpectTrue({"select(2, decode('Flat', bytes)) == false"});
 }
 
 TEST_F(MarshallerTest, HostileStreamsAreRefusedWithTheStackBalanced) {

@@ -26,11 +26,8 @@ std::vector<uint8_t> RunBytes(uint32_t count, uint32_t seed) {
   return bytes;
 }
 
-std::vector<uint8_t> Encode(const std::vector<Operation>& script, uint32_t capacity = 4096) {
-  std::vector<uint8_t> buffer(capacity);
-  paRangeCoderStream writer;
-  writer.BeginWriting(buffer.data(), capacity);
-  EXPECT_TRUE(writer.IsWriting());
+// Writes the script into `writer` (begun by the caller) and finishes it.
+void WriteScript(const std::vector<Operation>& script, paRangeCoderStream& writer) {
   for (size_t i = 0; i < script.size(); ++i) {
     const Operation& operation = script[i];
     if (operation.byteRun != 0) {
@@ -43,6 +40,14 @@ std::vector<uint8_t> Encode(const std::vector<Operation>& script, uint32_t capac
     }
   }
   writer.FinishWriting();
+}
+
+std::vector<uint8_t> Encode(const std::vector<Operation>& script, uint32_t capacity = 4096) {
+  std::vector<uint8_t> buffer(capacity);
+  paRangeCoderStream writer;
+  writer.BeginWriting(buffer.data(), capacity);
+  EXPECT_TRUE(writer.IsWriting());
+  WriteScript(script, writer);
   EXPECT_TRUE(writer.IsGood());
   buffer.resize(writer.GetByteSize());
   return buffer;
@@ -290,17 +295,7 @@ TEST(RangeCoderStream, FullWriterStopsAtItsCapacity) {
     std::vector<uint8_t> buffer(capacity + 8, 0xCD);
     paRangeCoderStream writer;
     writer.BeginWriting(buffer.data(), capacity);
-    for (size_t i = 0; i < kDamageScript.size(); ++i) {
-      const Operation& operation = kDamageScript[i];
-      if (operation.byteRun != 0) {
-        std::vector<uint8_t> bytes = RunBytes(operation.byteRun, static_cast<uint32_t>(i));
-        writer.SerialiseBytes(bytes.data(), operation.byteRun);
-      } else {
-        uint64_t value = operation.value;
-        writer.Serialise(value, operation.range);
-      }
-    }
-    writer.FinishWriting();
+    WriteScript(kDamageScript, writer);
     EXPECT_EQ(writer.IsGood(), capacity == whole.size()) << capacity;
     EXPECT_LE(writer.GetByteSize(), capacity);
     EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + capacity, buffer.end()), std::vector<uint8_t>(8, 0xCD));
