@@ -17,7 +17,8 @@ bool paAlert(const char* format, ...) {
   char text[4096];
   va_list arguments;
   va_start(arguments, format);
-  if (vsnprintf(text, sizeof(text), format ? format : "", arguments) < 0) text[0] = 0;
+  text[0] = 0;
+  if (format && vsnprintf(text, sizeof(text), format, arguments) < 0) text[0] = 0;
   va_end(arguments);
   const platform::MessageBoxAnswer answer =
       platform::ShowMessageBox(text, strlen(text), kAlertCaption, platform::MessageBoxButtons::OkCancel);

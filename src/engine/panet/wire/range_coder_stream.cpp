@@ -10,7 +10,6 @@ namespace {
 // The range is renormalised (shifted up a byte at a time) whenever it falls
 // below this, so a split into at most 2^16 slots keeps slots of >= 2^8.
 constexpr uint32_t kTopOfRange = 1u << 24;
-constexpr uint32_t kInitialRange = 0xFFFFFFFFu;
 // Ranges up to this go in one step; wider ones as digits of this size.
 constexpr uint32_t kDigitBits = 16;
 constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
