@@ -5,15 +5,35 @@
 #include <cstdint>
 
 #include "engine/app/engine_file_systems.h"
+#include "engine/app/engine_services.h"
+#include "engine/app/frame_timer.h"
+#include "engine/app/game_engine_object.h"
 #include "engine/app/window.h"
+#include "engine/core/runtime/scope.h"
 #include "engine/core/malloc/out_of_memory_handler.h"
 #include "engine/core/runtime/thread.h"
 
-// The one object that owns the running game. The program entry builds it on
-// its own stack and initialises it; it observes every engine thread and stops
+// The one object that owns the running game: its services, the per-frame
+// arena, the state machine whose current state runs the game's logic, the
+// frame timer and the flags that decide when the program ends. The program
+// entry builds it on its own stack, initialises it, ticks it until the tick
+// answers false and shuts it down; it observes every engine thread and stops
 // the program when memory runs out.
+//
+//   paGameEngine engine;
+//   engine.Initialise(switches, workers, events, constants);
+//   while (engine.Tick()) {}          // start-up frames, then frames
+//   engine.Shutdown();
+//
+// Service members are null until start-up makes them, and null again once
+// shut-down has destroyed them; the frame and shut-down skip null ones.
+class CAsyncFileSystem;
 class CIGameConstants;
+class CStreamingInstallManager;
 class CSystemEventManager;
+class paAssetManager;
+class paAssetNotifier;
+class paLuaScriptHost;
 class paEnvironment;
 class paMemorySerialiser;
 class paThread;
@@ -38,37 +58,84 @@ class paGameEngine : public paThreadObserver, public paOutOfMemoryHandler {
   bool Initialise(paEnvironment& switches, int32_t jobWorkerCount, CSystemEventManager& events,
                   const CIGameConstants& constants);
 
-  // One turn of the main loop: a start-up frame while "InitThread" runs;
-  // once it has finished, the thread is joined and frames run. A frame
-  // without a current state asks to quit (nothing sets one yet). Returns
-  // false once start-up is over and quitting was requested.
+  // One turn of the main loop: rewinds the frame arena; while "InitThread"
+  // runs, a start-up frame; once it has finished (and loads are idle, or
+  // quitting was asked), joins it and finishes start-up; then one frame per
+  // tick until quitting is asked. Answers true while "InitThread" exists,
+  // then false once the quit request or the process-wide quit flag is set.
   bool Tick();
 
   // Tears down what start-up brought up (joining "InitThread" when it still
-  // runs) and answers the exit code: 0.
+  // runs, clearing the current state) and answers the exit code: 0.
   int32_t Shutdown();
 
   // The engine's interface to the program and the window.
-  void RequestQuit() { m_quitRequested = true; }
-  void OnDeviceChange() { ++m_deviceChangeCount; }
-  void OnSuspend() { m_suspended = true; }
-  void OnResume() { m_suspended = false; }
+  void RequestQuit() {
+    m_quitRequested = true;
+    m_inputFocus = false;
+  }
+  void OnDeviceChange();
+  void OnSuspend();
+  void OnResume();
+  void SetInputFocus(bool focus);
+  void DropInput();
+  void SetResourceConstrained(bool constrained) { m_resourceConstrained = constrained; }
 
-  // The handler the entry puts in the system-event table (`engine` is the
-  // paGameEngine): the quit message (18) requests quitting, application
-  // activation (28) resumes for a non-zero wParam and suspends for zero, the
-  // input-method context message (641) goes to the default window procedure
-  // with an lParam of 0 (so the system shows none of the input method's own
-  // windows); other events are ignored.
+  // The end of start-up (the first state is entered by the caller).
+  void FinishStartup() { m_startupFinished = true; }
+  // One frame, in its fixed order.
+  void RunFrame();
+  // The loading step of a frame: assets within the budget, then the
+  // resource managers and the hand-over of finished loads.
+  void UpdateServices();
+
   static void HandleSystemEvent(uint64_t kind, uint32_t event, void* engine, paMemorySerialiser& reader);
 
   bool IsQuitRequested() const { return m_quitRequested; }
+  bool IsStartupFinished() const { return m_startupFinished; }
+  bool HasInputFocus() const { return m_inputFocus; }
+  bool IsResourceConstrained() const { return m_resourceConstrained; }
+  bool IsInstallComplete() const { return m_installComplete; }
+  paTime GetFrameStart() const { return m_frameStart; }
+  paTime GetFrameEnd() const { return m_frameEnd; }
+  // Microseconds; 0 for no frame-rate cap.
+  int64_t GetFramePeriod() const { return m_framePeriod; }
+  void SetFrameRateCap(int32_t framesPerSecond) { m_framePeriod = framesPerSecond > 0 ? 1'000'000 / framesPerSecond : 0; }
+  // Armed by the scripts' "quitAfter"; the frame counts it down.
+  void SetQuitCountdown(paTime countdown) { m_quitCountdown = countdown; }
+  paTime GetQuitCountdown() const { return m_quitCountdown; }
+  void RequestFullCollection() { m_fullCollectionRequested = true; }
+  int32_t GetFullCollectionCount() const { return m_fullCollectionCount; }
+  void SetOffline(bool offline) { m_offline = offline; }
+  void SetHudFlags(bool screenshotBuild, bool noHud) {
+    m_screenshotBuild = screenshotBuild;
+    m_noHud = noHud;
+  }
   bool IsSuspended() const { return m_suspended; }
   int32_t GetDeviceChangeCount() const { return m_deviceChangeCount; }
   int32_t GetJobWorkerCount() const { return m_jobWorkerCount; }
   paEnvironment* GetSwitches() const { return m_switches; }
   // The game window; null until start-up makes one.
   CWindow* GetWindow() const { return m_window; }
+  void SetWindow(CWindow* window) { m_window = window; }
+  void SetSwitches(paEnvironment* switches) { m_switches = switches; }
+  void SetEvents(CSystemEventManager* events) { m_events = events; }
+
+  // The engine's Lua face and its state machine.
+  CGameEngine& GetLuaObject() { return m_luaObject; }
+  CStateMachine& GetStateMachine() { return m_luaObject.GetStateMachine(); }
+  CFrameTimer& GetFrameTimer() { return m_frameTimer; }
+  paScope& GetFrameArena() { return *m_frameArena; }
+
+  // The service slots (start-up fills them; tests may).
+  paEngineServices& GetServices() { return m_services; }
+  void SetAssetServices(paAssetManager* manager, paAssetNotifier* notifier) {
+    m_assetManager = manager;
+    m_assetNotifier = notifier;
+  }
+  void SetAsyncFileSystem(CAsyncFileSystem* fileSystem) { m_asyncFileSystem = fileSystem; }
+  void SetStreamingInstall(CStreamingInstallManager* manager) { m_streamingInstall = manager; }
+  void SetScriptHost(paLuaScriptHost* host) { m_scriptHost = host; }
 
   void OnThreadBegin() override {}
   void OnThreadEnd() override {}
@@ -88,6 +155,9 @@ class paGameEngine : public paThreadObserver, public paOutOfMemoryHandler {
   paEngineFileSystems& GetFileSystems() { return m_fileSystems; }
 
  private:
+  // A start-up frame: the legal screens while they exist.
+  void RunStartupFrame();
+
   std::atomic<uint32_t> m_mainThreadId{0};
   paEnvironment* m_switches = nullptr;
   CSystemEventManager* m_events = nullptr;
@@ -96,7 +166,40 @@ class paGameEngine : public paThreadObserver, public paOutOfMemoryHandler {
   paThread* m_initThread = nullptr;
   int32_t m_jobWorkerCount = 0;
   int32_t m_deviceChangeCount = 0;
+
+  // The per-frame arena "local" over one block from the Global heap, and
+  // the second block, both held for the engine's life.
+  uint8_t* m_frameArenaBlock = nullptr;
+  paScope* m_frameArena = nullptr;
+  uint8_t* m_secondBlock = nullptr;
+
+  CGameEngine m_luaObject;
+  CFrameTimer m_frameTimer;
+  paEngineServices m_services;
+  paAssetManager* m_assetManager = nullptr;
+  paAssetNotifier* m_assetNotifier = nullptr;
+  CAsyncFileSystem* m_asyncFileSystem = nullptr;
+  CStreamingInstallManager* m_streamingInstall = nullptr;
+  paLuaScriptHost* m_scriptHost = nullptr;
+
+  paTime m_quitCountdown;
+  paTime m_frameStart;
+  paTime m_frameEnd;
+  paTime m_lastStartupFrame;
+  int64_t m_framePeriod = 0;
+  int32_t m_fullCollectionCount = 0;
+  bool m_fullCollectionRequested = false;
   bool m_quitRequested = false;
+  bool m_startupFinished = false;
+  bool m_inputFocus = false;
   bool m_suspended = false;
+  bool m_resourceConstrained = false;
+  bool m_installComplete = false;
+  bool m_screenshotBuild = false;
+  bool m_noHud = false;
+  bool m_offline = false;
+  // The Lua collection task: marked each frame, run at its end.
+  bool m_luaGcPending = false;
+  bool m_luaGcDisabled = false;
   paEngineFileSystems m_fileSystems;
 };
