@@ -134,7 +134,6 @@ bool ReadTable(FuzzWorld& world, const paMarshalTypeDescriptor* type, const uint
 }
 
 void FuzzTable(FuzzWorld& world, const paMarshalTypeDescriptor* type, const uint8_t* data, size_t size) {
-  lua_State* state = world.m_state;
   if (!ReadTable(world, type, data, size)) return;
   // Reading may drop what cannot come back (a nil element, a canonical NaN),
   // so the first writing is the canonical form: it must read back and write

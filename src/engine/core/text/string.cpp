@@ -13,6 +13,8 @@ paString paString::FromCString(const char* text) {
 }
 
 paString paString::FromText(const char* text, size_t length) {
+  // An empty run may come with no bytes at all (an empty buffer's data).
+  if (length == 0) return GetEmpty();
   return AdoptRecord(paStringHeap::Get().Intern(text, length));
 }
 

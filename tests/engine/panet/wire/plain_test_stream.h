@@ -18,6 +18,7 @@ class PlainTestStream : public paMessageStream {
   explicit PlainTestStream(const std::vector<uint8_t>& bytes) : m_bytes(bytes), m_writing(false) {}
 
   void SerialiseBytes(void* bytes, uint32_t count) override {
+    if (count == 0) return;  // `bytes` may be null then
     if (m_writing) {
       const uint8_t* from = static_cast<const uint8_t*>(bytes);
       m_bytes.insert(m_bytes.end(), from, from + count);
@@ -52,10 +53,10 @@ class PlainTestStream : public paMessageStream {
   }
 
   void SerialiseString(paString& text, uint32_t /*category*/) override {
-    uint64_t length = m_writing ? strlen(text.GetText()) : 0;
+    uint64_t length = m_writing ? static_cast<uint64_t>(text.GetLength()) : 0;
     Serialise(length, 65536);
     std::vector<char> bytes(static_cast<size_t>(length));
-    if (m_writing) memcpy(bytes.data(), text.GetText(), bytes.size());
+    if (m_writing && !bytes.empty()) memcpy(bytes.data(), text.GetText(), bytes.size());
     SerialiseBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (!m_writing) text = paString::FromText(bytes.data(), bytes.size());
   }
