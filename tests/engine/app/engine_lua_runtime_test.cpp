@@ -12,6 +12,7 @@
 #include "engine/core/io/local_file_system.h"
 #include "engine/core/runtime/switch_lookup.h"
 #include "engine/luabind/lua_binding_list.h"
+#include "engine/luabind/lua_memory_tracer.h"
 #include "engine/luabind/lua_runtime.h"
 #include "engine/luabind/lua_script_loader.h"
 #include "engine/luabind/lua_test_fixture.h"
@@ -241,7 +242,16 @@ TEST_F(EngineLuaRuntimeTest, CloseReleasesTheEnvironmentsAndTheHost) {
   EXPECT_EQ(m_runtime.GetScriptEnvironmentCount(), 1);
   EXPECT_EQ(Register(), 11);
   EXPECT_EQ(m_runtime.GetScriptEnvironmentCount(), 2);
-  m_runtime.Close();
+  CLuaMemoryTracer tracer;
+  ASSERT_TRUE(tracer.Install(L));
+  m_runtime.Close(&tracer, &m_files);
+  EXPECT_FALSE(tracer.IsActive());
+  // The tracer's profile was written on the given file system.
+  bool profileWritten = false;
+  for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+    profileWritten = profileWritten || entry.path().extension() == ".garbageprofile";
+  }
+  EXPECT_TRUE(profileWritten);
   EXPECT_EQ(m_runtime.GetHost(), nullptr);
   EXPECT_EQ(m_runtime.GetLoader(), nullptr);
   EXPECT_EQ(m_runtime.GetScriptEnvironmentCount(), 0);
