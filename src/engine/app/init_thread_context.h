@@ -12,7 +12,7 @@ class paAssetNotifier;
 class paBlobManager;
 class paEnvironment;
 class paHeap;
-class paJobManager;
+class paJobPool;
 class paMemFileSystem;
 
 // What main-thread start-up hands the thread "InitThread": the services it
@@ -24,7 +24,7 @@ class paMemFileSystem;
 struct paInitThreadContext {
   paAssetManager* assetManager = nullptr;
   paAssetNotifier* assetNotifier = nullptr;
-  paJobManager* jobManager = nullptr;
+  paJobPool* jobManager = nullptr;
   paBlobManager* blobManager = nullptr;
   // The file-system face of the memory file system (the "file" service).
   CFileSystem* fileSystem = nullptr;

@@ -17,7 +17,7 @@
 #include "engine/assets/files/mem_file_system.h"
 #include "engine/assets/files/mem_pack_manager.h"
 #include "engine/assets/platform/system_ui_listener.h"
-#include "engine/core/jobs/job_manager.h"
+#include "engine/core/jobs/job_pool.h"
 #include "engine/core/runtime/uuid_generator.h"
 #include "engine/luabind/dataconfig/data_config_registry.h"
 #include "engine/panet/wire/marshaller.h"

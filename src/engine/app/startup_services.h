@@ -36,7 +36,7 @@ class paDataConfigRegistry;
 class paEngineLuaRuntime;
 class paEngineResourceManagers;
 class paHeap;
-class paJobManager;
+class paJobPool;
 class paLegalScreens;
 class paMemFileSystem;
 class paNetPlatform;
@@ -56,7 +56,8 @@ struct paStartupServices {
   paHeap* luaHeap = nullptr;
   paHeap* replayHeap = nullptr;
   std::unique_ptr<CWindow> window;
-  std::unique_ptr<paJobManager> jobManager;
+  // The "jobSystem" service: the job pool and its manager (workers start here).
+  std::unique_ptr<paJobPool> jobManager;
   std::unique_ptr<CAssetLoadMonitor> assetLoadMonitor;
   std::unique_ptr<paAssetNotifier> assetNotifier;
   // The file systems themselves belong to the engine (GetFileSystems()).
