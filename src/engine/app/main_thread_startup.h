@@ -8,7 +8,7 @@
 // starts "InitThread".
 //
 //   paStartupServices& services = engine.GetStartupServices();
-//   if (!paRunMainThreadStartup(engine, constants, services)) return false;   // shut-down tears down what exists
+//   if (!paRunMainThreadStartup(engine, constants, &events, services)) return false;   // shut-down tears down what exists
 //   ... start "InitThread" with services.initContext ...
 //
 // False when start-up cannot go on (the working directory cannot be set,
@@ -17,8 +17,12 @@
 // mainStartupStep names the step that failed (Done after a full run).
 // Main thread only, once.
 class CIGameConstants;
+class CSystemEventManager;
 class paGameEngine;
 struct paStartupServices;
 
+// `constants` and `events` are the title constants and the handler table the
+// entry gave paGameEngine::Initialise (the engine keeps them but does not
+// hand them out); `events` may be null (tests).
 [[nodiscard]] bool paRunMainThreadStartup(paGameEngine& engine, const CIGameConstants& constants,
-                                          paStartupServices& services);
+                                          CSystemEventManager* events, paStartupServices& services);
