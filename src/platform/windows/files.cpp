@@ -715,6 +715,16 @@ int32_t GetCurrentFolder(char* buffer, size_t capacity) {
   return CopyFolder(current, buffer, capacity);
 }
 
+bool SetCurrentFolder(const char* path) {
+  if (!path || !path[0]) return Fail(kErrorInvalidParameter);
+  std::string native(path);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  if (chdir(native.c_str()) != 0) {
+    return Fail(errno == ENOTDIR ? kErrorDirectory : ErrorFromErrno(errno));
+  }
+  return true;
+}
+
 int32_t GetSavedGamesFolder(char* buffer, size_t capacity) {
   const char* dataHome = getenv("XDG_DATA_HOME");
   if (dataHome && dataHome[0] == '/') return CopyFolder(dataHome, buffer, capacity);

@@ -180,6 +180,10 @@ int32_t GetUserProfileFolder(char* buffer, size_t capacity);
 // The process's current folder ("/" separators, no trailing one unless it is
 // "/"). Returns as GetUserProfileFolder.
 int32_t GetCurrentFolder(char* buffer, size_t capacity);
+// Makes `path` (UTF-8, "/" or "\\" separators) the process's current
+// folder. False, with the last error set, when it is null or empty, not a
+// folder, or cannot be entered.
+[[nodiscard]] bool SetCurrentFolder(const char* path);
 // The folder under which the user's saved data lives: $XDG_DATA_HOME when it
 // is an absolute path, else the profile folder followed by "/.local/share".
 // Returns as GetUserProfileFolder.
