@@ -35,10 +35,26 @@ paEngineFileSystems::paEngineFileSystems() = default;
 
 paEngineFileSystems::~paEngineFileSystems() {
   // The worker may still be using the persistent storage.
+  StopAsyncFileSystem();
+  DestroyPersistentStorage();
+  DestroyFileSystems();
+}
+
+void paEngineFileSystems::StopAsyncFileSystem() {
+  if (!m_async) return;
+  m_async->Shutdown();
   m_async.reset();
+}
+
+void paEngineFileSystems::DestroyPersistentStorage() {
+  StopAsyncFileSystem();
   m_persistentStorage.reset();
-  m_remoteScripts.reset();
+}
+
+void paEngineFileSystems::DestroyFileSystems() {
+  DestroyPersistentStorage();
   m_blobs.reset();
+  m_remoteScripts.reset();
   m_remote.reset();
   m_unrooted.reset();
   m_workingFolder.reset();

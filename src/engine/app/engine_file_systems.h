@@ -42,8 +42,7 @@ class paEngineFileSystems {
   static constexpr const char* kRemoteScriptsSwitch = "remotescripts";
 
   paEngineFileSystems();
-  // Stops the asynchronous file system first, then frees the file systems in
-  // the reverse order of their making.
+  // StopAsyncFileSystem, DestroyPersistentStorage, then DestroyFileSystems.
   ~paEngineFileSystems();
   paEngineFileSystems(const paEngineFileSystems&) = delete;
   paEngineFileSystems& operator=(const paEngineFileSystems&) = delete;
@@ -53,6 +52,18 @@ class paEngineFileSystems {
   void Start(const paSwitchLookup& switches, paFileService* syncClient, const paString& productName,
              const paString& saveSubFolder = paString());
   bool IsStarted() const { return m_persistentStorage != nullptr; }
+
+  // Shut-down, in this order, with the engine's other services between
+  // them (each step clears what it deletes, so a second call does nothing):
+  // 1. stops the "AsyncFileSystem" thread (the handshake of
+  //    CAsyncFileSystem::Shutdown: queued requests are served first) and
+  //    deletes it;
+  void StopAsyncFileSystem();
+  // 2. deletes the persistent storage;
+  void DestroyPersistentStorage();
+  // 3. once the blob manager is gone: deletes the blob (data) file system,
+  //    the remote ones, the second local one and the working folder's.
+  void DestroyFileSystems();
 
   paLocalFileSystem* GetWorkingFolderFileSystem() const { return m_workingFolder.get(); }
   paLocalFileSystem* GetUnrootedFileSystem() const { return m_unrooted.get(); }

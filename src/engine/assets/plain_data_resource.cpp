@@ -11,6 +11,9 @@ const char* paPlainDataManager::ReportedNameOf(const char* name) {
       {"MovementManager", "paNaturalMovementManager"},
       {"AnimUnitManager", "paAnimUnitManager"},
       {"InfoGridManager", "paInfoGridManager"},
+      {"AnimationManager", "paAnimationManager"},
+      {"MotionSetManager", "paMotionSetManager"},
+      {"CollisionBlobLoader", "paCollisionBlobLoader"},
   };
   for (const auto& pair : kNames) {
     if (strcmp(pair[0], name) == 0) return pair[1];

@@ -1,12 +1,17 @@
 #pragma once
 
 // The plain data resource: a resource whose data is the blob's bytes as
-// they are, and the manager that loads it. Four managers share it, each
-// made under one of these names (GetName answers the second):
-//   "ActionManager"   "paActionSetManager"
-//   "MovementManager" "paNaturalMovementManager"
-//   "AnimUnitManager" "paAnimUnitManager"
-//   "InfoGridManager" "paInfoGridManager"
+// they are, and the manager that loads it. The engine's named managers share
+// it, each made under one of these names (GetName answers the second):
+//   "ActionManager"       "paActionSetManager"
+//   "MovementManager"     "paNaturalMovementManager"
+//   "AnimUnitManager"     "paAnimUnitManager"
+//   "InfoGridManager"     "paInfoGridManager"
+//   "AnimationManager"    "paAnimationManager"
+//   "MotionSetManager"    "paMotionSetManager"
+//   "CollisionBlobLoader" "paCollisionBlobLoader"
+// (the last three until their subsystems give their records a form of
+// their own).
 //
 //   paPlainDataManager grids("InfoGridManager", &blobs, &notifier);
 //   auto* grid = static_cast<paPlainDataResource*>(grids.Load("grids/court.grid"));
@@ -45,7 +50,7 @@ class paPlainDataManager final : public paResourceManager {
   paResource* CreateResource(const paString& name) override { return new paPlainDataResource(name); }
 
   // The name GetName answers for a construction name (the name itself when
-  // it is none of the four).
+  // it is none of the above).
   static const char* ReportedNameOf(const char* name);
 
  private:

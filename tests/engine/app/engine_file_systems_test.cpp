@@ -162,3 +162,30 @@ TEST_F(EngineFileSystemsTest, TheEngineOwnsItsFileSystems) {
   EXPECT_TRUE(engine.GetFileSystems().IsStarted());
   EXPECT_TRUE(folder.Exists("home/Decider"));
 }
+
+TEST_F(EngineFileSystemsTest, ShutDownStopsTheFileThreadAfterItsQueueThenFreesInStepsOnce) {
+  switches.values["workingdir"] = folder / "work";
+  paEngineFileSystems files;
+  files.Start(switches, nullptr, product);
+  paDataBuffer bytes;
+  bytes.Allocate(4);
+  memcpy(bytes.GetData(), "last", 4);
+  CTask* write = files.GetAsyncFileSystem()->WriteAsync("quit.sav", bytes);
+
+  files.StopAsyncFileSystem();
+  EXPECT_EQ(files.GetAsyncFileSystem(), nullptr);
+  EXPECT_EQ(folder.ReadFile("home/Decider/quit.sav"), "last") << "a write queued before the stop reaches the disk";
+  EXPECT_TRUE(write->Update(paTime::Zero())) << "the task outlives its file system";
+  EXPECT_EQ(write->GetStatus(), ETaskStatus::Success);
+  delete write;
+  files.StopAsyncFileSystem();
+
+  EXPECT_NE(files.GetPersistentStorage(), nullptr);
+  files.DestroyPersistentStorage();
+  EXPECT_EQ(files.GetPersistentStorage(), nullptr);
+  EXPECT_NE(files.GetBlobFileSystem(), nullptr) << "the data file system outlives the blob manager";
+  files.DestroyFileSystems();
+  EXPECT_EQ(files.GetBlobFileSystem(), nullptr);
+  EXPECT_EQ(files.GetWorkingFolderFileSystem(), nullptr);
+  files.DestroyFileSystems();
+}

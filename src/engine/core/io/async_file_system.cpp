@@ -5,6 +5,7 @@
 #include "engine/core/fatal_error.h"
 #include "engine/core/runtime/thread.h"
 #include "engine/core/text/utf8.h"
+#include "platform/windows/thread.h"
 #include "platform/windows/event.h"
 
 namespace {
@@ -112,8 +113,13 @@ CAsyncFileSystem::~CAsyncFileSystem() {
 
 void CAsyncFileSystem::Shutdown() {
   if (!m_thread) return;
+  // The stop handshake: the flag first, then the event every kStopPollMs
+  // until the worker reports finished; only then is it joined.
   m_running.store(false, std::memory_order_release);
-  platform::SetEvent(m_event);
+  while (m_thread->GetState() != paThreadState::Finished) {
+    platform::SetEvent(m_event);
+    platform::Sleep(kStopPollMs);
+  }
   paThread::Delete(m_thread);
   m_thread = nullptr;
 }

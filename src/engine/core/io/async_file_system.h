@@ -81,6 +81,7 @@ class CAsyncFileSystem {
  public:
   static constexpr int32_t kMaxLiveRequests = 64;
   static constexpr const char* kTemporarySuffix = ".tmp";
+  static constexpr uint32_t kStopPollMs = 5;
 
   // Starts the worker over `fileSystem`, which must outlive this object.
   explicit CAsyncFileSystem(CFileSystem* fileSystem);
@@ -106,8 +107,10 @@ class CAsyncFileSystem {
   // request to the first, moving the last entry into each freed place.
   void ReclaimRequests();
 
-  // Lets the worker finish the requests already queued, then stops it. Later
-  // requests are refused. Done by the destructor when not called before.
+  // Lets the worker finish the requests already queued, then stops it: the
+  // running flag is cleared, the event set every kStopPollMs until the
+  // thread reports finished, and the thread joined. Later requests are
+  // refused. Done by the destructor when not called before.
   void Shutdown();
 
   int32_t GetLiveCount() const { return m_liveCount; }

@@ -1,0 +1,26 @@
+#include "engine/app/startup_services.h"
+
+#include "engine/app/app_version.h"
+#include "engine/app/engine_lua_runtime.h"
+#include "engine/app/init_thread_context.h"
+#include "engine/app/legal_screens.h"
+#include "engine/app/location_manager.h"
+#include "engine/app/metric_delta_time.h"
+#include "engine/app/net_platform.h"
+#include "engine/app/resource_managers.h"
+#include "engine/app/service_map.h"
+#include "engine/app/window.h"
+#include "engine/assets/asset_load_monitor.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/assets/asset_notifier.h"
+#include "engine/assets/blobs/blob_manager.h"
+#include "engine/assets/files/mem_file_system.h"
+#include "engine/assets/files/mem_pack_manager.h"
+#include "engine/assets/platform/system_ui_listener.h"
+#include "engine/core/jobs/job_pool.h"
+#include "engine/core/runtime/uuid_generator.h"
+#include "engine/luabind/dataconfig/data_config_registry.h"
+#include "engine/panet/wire/marshaller.h"
+
+paStartupServices::paStartupServices() = default;
+paStartupServices::~paStartupServices() = default;
