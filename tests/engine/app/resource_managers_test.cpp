@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine_file_systems.h"
+#include "engine/app/resource_shut_down.h"
 #include "engine/assets/asset_load_monitor.h"
 #include "engine/assets/blobs/blob_manager.h"
+#include "engine/assets/files/mem_file_system.h"
+#include "engine/assets/platform/streaming_install_manager.h"
 #include "engine/core/io/local_file_system.h"
 #include "engine/core/jobs/job_pool.h"
 #include "engine/core/jobs/job_registry.h"
 #include "engine/core/runtime/main_thread.h"
+#include "engine/core/runtime/test_switches.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "platform/windows/thread.h"
 #include "support/test_folder.h"
@@ -145,6 +150,37 @@ TEST_F(AnnouncerManagerLuaTest, ScriptsLoadAndUnloadDialogueAndAMissingNameIsALu
   ASSERT_TRUE(Runs("dialogue:unload(lines); dialogue:unload(again)"));
   EXPECT_EQ(dialogue.GetReferenceCount("dialogue/umpire.dialogue"), 0);
   EXPECT_TRUE(Fails("CAnnouncerManager()", ""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResourceShutDownTest, TearsEverythingDownInOrderAndASecondCallFindsNothing) {
+  ResourcePacks packs;
+  TestSwitches switches;
+  switches.values["workingdir"] = packs.folder.Path();
+  paScopedDataHome home{packs.folder / "home"};
+  paEngineFileSystems files;
+  files.Start(switches, nullptr, paString::FromCString("Decider"));
+  paEngineResourceManagers managers;
+  ASSERT_TRUE(managers.Create(packs.blobs.get(), nullptr, nullptr));
+  auto memFiles = std::make_unique<paMemFileSystem>(packs.blobs.get(), files.GetWorkingFolderFileSystem(),
+                                                    packs.pool.get(), nullptr);
+  auto install = std::make_unique<CStreamingInstallManager>(0);
+  install->Start(switches);
+
+  const paResourceServices services{&memFiles, &files, &install, &managers, &packs.blobs};
+  paDestroyResourceManagers(services);
+  EXPECT_EQ(memFiles, nullptr);
+  EXPECT_EQ(files.GetAsyncFileSystem(), nullptr);
+  EXPECT_EQ(files.GetPersistentStorage(), nullptr);
+  EXPECT_EQ(install, nullptr);
+  EXPECT_FALSE(managers.IsCreated());
+  EXPECT_EQ(packs.blobs, nullptr);
+  EXPECT_EQ(files.GetWorkingFolderFileSystem(), nullptr);
+  paDestroyResourceManagers(services);
+  paDestroyResourceManagers(paResourceServices{});
 }
 
 }  // namespace
