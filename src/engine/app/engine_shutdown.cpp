@@ -11,6 +11,7 @@
 #include "engine/app/metric_delta_time.h"
 #include "engine/app/net_platform.h"
 #include "engine/app/resource_managers.h"
+#include "engine/app/resource_shut_down.h"
 #include "engine/app/service_map.h"
 #include "engine/app/startup_services.h"
 #include "engine/app/window.h"
@@ -116,26 +117,26 @@ int32_t paShutdownEngine(paGameEngine& engine, paStartupServices& services) {
   engine.SetAssetServices(nullptr, nullptr);
   services.assetManager.reset();
 
-  // What reports to the asset notifier goes before it: the resource managers
-  // and the memory file system tell it of the loads they drop.
-  if (services.resourceManagers) services.resourceManagers->Destroy();
-  services.resourceManagers.reset();
+  // The packs, the file threads, the resource managers, the blob reader and
+  // the file systems, in their own order. Everything there tells the asset
+  // notifier of the loads it drops, so it goes before the notifier; the job
+  // workers its reads and decompressions run on go after.
   services.luaPack = nullptr;
   services.gameDataPack = nullptr;
   services.memPackManager.reset();
-  services.memFileSystem.reset();
+  engine.SetAsyncFileSystem(nullptr);
+  engine.SetStreamingInstall(nullptr);
+  paResourceServices resources;
+  resources.memFileSystem = &services.memFileSystem;
+  resources.fileSystems = &engine.GetFileSystems();
+  resources.managers = services.resourceManagers.get();
+  resources.blobManager = &services.blobManager;
+  paDestroyResourceManagers(resources);
+  services.resourceManagers.reset();
   services.assetNotifier.reset();
   services.assetLoadMonitor.reset();
 
-  // The file threads, the blob reader over the file systems, the job
-  // workers, the window, the marshaller.
-  paEngineFileSystems& files = engine.GetFileSystems();
-  engine.SetAsyncFileSystem(nullptr);
-  engine.SetStreamingInstall(nullptr);
-  files.StopAsyncFileSystem();
-  files.DestroyPersistentStorage();
-  services.blobManager.reset();
-  files.DestroyFileSystems();
+  // The job workers, the window, the marshaller.
   if (services.jobManager) services.jobManager->Shutdown();
   services.jobManager.reset();
   engine.SetWindow(nullptr);
