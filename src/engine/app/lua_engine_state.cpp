@@ -206,15 +206,41 @@ void CLuaState::AppResume(CGameEngine* engine) {
 // ---------------------------------------------------------------------------
 // Loading a state module
 
+namespace {
+
+// Calls the global `name` with no arguments when it is a function; a script
+// that leaves it out loses nothing, and an error goes to the error policy.
+void CallGlobalIfFunction(lua_State* state, const char* name) {
+  lua_getglobal(state, name);
+  if (!lua_isfunction(state, -1)) {
+    lua_pop(state, 1);
+    return;
+  }
+  static_cast<void>(paLua::Call(state, 0, 0));
+}
+
+// A module that gives no state is reported through the error policy; the
+// caller then has no state to enter.
+CLuaState* RefuseModule(lua_State* state, paLuaScriptHost* host, int top, const char* moduleName,
+                        const char* reason) {
+  lua_settop(state, top);
+  paFixedStringOf<512> text;
+  text.Format("State module %s: %s", moduleName, reason);
+  static_cast<void>(host->HandleError(text.c_str()));
+  return nullptr;
+}
+
+}  // namespace
+
 CLuaState* paLua::LoadStateModule(lua_State* state, const char* moduleName) {
   paLuaScriptHost* host = paLuaScriptHost::Get();
-  if (!host) return nullptr;
+  if (!host || !state || !moduleName) return nullptr;
   const int top = lua_gettop(state);
-  // Script functions; the transition state calls their counterparts.
-  lua_getglobal(state, "createTempLoadedTable");
-  lua_call(state, 0, 0);
-  lua_getglobal(state, "createTempClassesTable");
-  lua_call(state, 0, 0);
+  // Script functions; the transition state calls their counterparts. Start-up
+  // calls this outside any protected call, so each runs under the policy.
+  CallGlobalIfFunction(state, "createTempLoadedTable");
+  CallGlobalIfFunction(state, "createTempClassesTable");
+  lua_settop(state, top);
 
   // The module's environment: its own globals over "_G".
   lua_createtable(state, 0, 10);
@@ -226,17 +252,16 @@ CLuaState* paLua::LoadStateModule(lua_State* state, const char* moduleName) {
   static_cast<void>(host->RunScript(moduleName, environment));
 
   lua_getfield(state, environment, "_BOOT");
-  if (lua_type(state, -1) != LUA_TSTRING) {
-    lua_settop(state, top);
-    return nullptr;
-  }
+  if (lua_type(state, -1) != LUA_TSTRING) return RefuseModule(state, host, top, moduleName, "no \"_BOOT\" name");
   lua_gettable(state, environment);
-  if (!lua_isfunction(state, -1)) {
+  if (!lua_isfunction(state, -1)) return RefuseModule(state, host, top, moduleName, "no boot function");
+  if (!paLua::Call(state, 0, 1)) {
+    // The policy has seen the error already.
     lua_settop(state, top);
     return nullptr;
   }
-  lua_call(state, 0, 1);
-  auto* loaded = static_cast<CLuaState*>(paLua::CheckObject(state, &s_luaStateRecord, -1));
+  auto* loaded = static_cast<CLuaState*>(paLua::ToObject(state, &s_luaStateRecord, -1));
+  if (!loaded) return RefuseModule(state, host, top, moduleName, "the boot function gave no CLuaState");
   lua_settop(state, top);
   return loaded;
 }

@@ -43,9 +43,13 @@ namespace paLua {
 
 // Loads the state module `moduleName` in an environment of its own (whose
 // globals fall back to "_G") and calls its boot function (the environment's
-// "_BOOT" names it). Answers the state it returns; a Lua type error naming
-// "CLuaState" when it returns anything else, null when the module has no
-// boot function.
+// "_BOOT" names it). First calls the globals "createTempLoadedTable" and
+// "createTempClassesTable" when the scripts define them. Answers the state
+// the boot function returns; null when there is none: no boot function, a
+// boot function that fails, or a result that is not a "CLuaState". Every
+// call runs under the script host's error policy, and a module that gives no
+// state is reported to it, so start-up can call this outside any protected
+// call. The stack is left as it was.
 CLuaState* LoadStateModule(lua_State* state, const char* moduleName);
 
 }  // namespace paLua
