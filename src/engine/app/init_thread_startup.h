@@ -18,3 +18,9 @@ void paInitThreadMain(void* engine);
 
 [[nodiscard]] bool paRunInitThreadStartup(paGameEngine& engine, paStartupServices& services,
                                           paInitThreadContext& context);
+
+// The thread's work over the engine's start-up record: runs
+// paRunInitThreadStartup with the record's context, frees the context, and
+// sets the quit request when start-up stopped. paInitThreadMain is this over
+// the engine's own record.
+void paRunInitThread(paGameEngine& engine, paStartupServices& services);
