@@ -10,6 +10,7 @@
 #include "engine/app/location_manager.h"
 #include "engine/app/metric_delta_time.h"
 #include "engine/app/net_platform.h"
+#include "engine/app/preload_assets.h"
 #include "engine/app/resource_managers.h"
 #include "engine/app/resource_shut_down.h"
 #include "engine/app/service_map.h"
@@ -44,25 +45,6 @@ void FlushLoads(paStartupServices& services) {
   }
 }
 
-// The preloaded assets go back to the scripts: "unloadPreloadAssets" of the
-// preload environment, when it has one, gets the asset set and the engine
-// object; both references are released whatever was called.
-void UnloadPreloadedAssets(lua_State* state, CGameEngine& engine, paLuaRef& environment, paLuaRef& assetSet) {
-  if (state && environment.IsSet() && assetSet.IsSet()) {
-    const int top = lua_gettop(state);
-    lua_rawgeti(state, LUA_REGISTRYINDEX, environment.Get());
-    lua_getfield(state, -1, "unloadPreloadAssets");
-    if (lua_isfunction(state, -1)) {
-      lua_rawgeti(state, LUA_REGISTRYINDEX, assetSet.Get());
-      paLua::PushObject(state, paLua::GetGameEngineRecord(), &engine);
-      static_cast<void>(paLua::Call(state, 2, 0));
-    }
-    lua_settop(state, top);
-  }
-  environment.Release();
-  assetSet.Release();
-}
-
 // The references the record still holds go while Lua still runs (a start-up
 // that stopped early never reached the steps that release them), then Lua.
 void CloseLua(paGameEngine& engine, paStartupServices& services) {
@@ -93,7 +75,7 @@ int32_t paShutdownEngine(paGameEngine& engine, paStartupServices& services) {
   // The preloaded assets go back to the scripts (Lua is closed further down,
   // the references are released there when this did not run).
   lua_State* state = services.luaRuntime ? services.luaRuntime->GetState() : nullptr;
-  UnloadPreloadedAssets(state, engine.GetLuaObject(), services.preloadEnvironment, services.preloadedAssets);
+  paUnloadPreloadAssets(state, engine.GetLuaObject(), services.preloadEnvironment, services.preloadedAssets);
 
   if (services.serviceMap) services.serviceMap->Clear();
   services.serviceMap.reset();
@@ -101,7 +83,10 @@ int32_t paShutdownEngine(paGameEngine& engine, paStartupServices& services) {
   services.locationManager.reset();
   services.systemUIListener.reset();
 
+  // The design types live in the process-wide registry (their records keep
+  // their type's index in it); the engine's run ends with them.
   services.dataConfigMap.reset();
+  paDataConfigRegistry::Get().Reset();
   if (services.registrar) services.registrar->Clear();
   services.registrarHolder.m_registrar = nullptr;
   services.registrar.reset();
