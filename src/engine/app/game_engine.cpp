@@ -4,8 +4,12 @@
 #include <new>
 
 #include "engine/app/build_types.h"
+#include "engine/app/engine_shutdown.h"
 #include "engine/app/environment.h"
 #include "engine/app/fatal_error_handler.h"
+#include "engine/app/finish_startup.h"
+#include "engine/app/init_thread_startup.h"
+#include "engine/app/main_thread_startup.h"
 #include "engine/app/quit_flag.h"
 #include "engine/assets/asset_manager.h"
 #include "engine/assets/asset_notifier.h"
@@ -42,10 +46,6 @@ bool IsIdle(const paIEngineService* service) { return !service || service->IsIdl
 constexpr uint32_t kEventQuit = 18;
 constexpr uint32_t kEventActivateApp = 28;
 constexpr uint32_t kEventInputMethodContext = 641;
-
-// The start-up work that runs off the main thread; the later start-up steps
-// run here.
-void RunInitThread(void*) {}
 
 }  // namespace
 
@@ -97,7 +97,8 @@ bool paGameEngine::Initialise(paEnvironment& switches, int32_t jobWorkerCount, C
   m_constants = &constants;
   // The address region is reserved before any other thread runs.
   paHeapManager::Get();
-  m_initThread = new paThread(RunInitThread, "InitThread", kInitThreadStack);
+  if (!paRunMainThreadStartup(*this, constants, &events, m_startup)) return false;
+  m_initThread = new paThread(&paInitThreadMain, "InitThread", kInitThreadStack, this);
   if (m_initThread->Start() < 0) {
     paThread::Delete(m_initThread);
     m_initThread = nullptr;
@@ -120,7 +121,7 @@ bool paGameEngine::Tick() {
     if (finish) {
       paThread::Delete(m_initThread);
       m_initThread = nullptr;
-      FinishStartup();
+      paFinishStartup(*this, m_startup);
     }
   }
   if (!m_startupFinished) {
@@ -180,12 +181,12 @@ void paGameEngine::UpdateServices() {
 }
 
 int32_t paGameEngine::Shutdown() {
+  // "InitThread" owns its context until it is joined.
   if (m_initThread) {
     paThread::Delete(m_initThread);
     m_initThread = nullptr;
   }
-  GetStateMachine().ClearState(&m_luaObject);
-  return 0;
+  return paShutdownEngine(*this, m_startup);
 }
 
 void paGameEngine::OnDeviceChange() {

@@ -8,6 +8,7 @@
 #include "engine/app/engine_services.h"
 #include "engine/app/frame_timer.h"
 #include "engine/app/game_engine_object.h"
+#include "engine/app/startup_services.h"
 #include "engine/app/window.h"
 #include "engine/core/runtime/scope.h"
 #include "engine/core/malloc/out_of_memory_handler.h"
@@ -153,6 +154,8 @@ class paGameEngine : public paThreadObserver, public paOutOfMemoryHandler {
     m_fileSystems.Start(switches, syncClient, productName);
   }
   paEngineFileSystems& GetFileSystems() { return m_fileSystems; }
+  // What start-up made and shut-down destroys.
+  paStartupServices& GetStartupServices() { return m_startup; }
 
  private:
   // A start-up frame: the legal screens while they exist.
@@ -189,9 +192,10 @@ class paGameEngine : public paThreadObserver, public paOutOfMemoryHandler {
   int64_t m_framePeriod = 0;
   int32_t m_fullCollectionCount = 0;
   bool m_fullCollectionRequested = false;
-  bool m_quitRequested = false;
+  // Read by "InitThread" while the main thread may set them.
+  std::atomic<bool> m_quitRequested{false};
   bool m_startupFinished = false;
-  bool m_inputFocus = false;
+  std::atomic<bool> m_inputFocus{false};
   bool m_suspended = false;
   bool m_resourceConstrained = false;
   bool m_installComplete = false;
@@ -202,4 +206,7 @@ class paGameEngine : public paThreadObserver, public paOutOfMemoryHandler {
   bool m_luaGcPending = false;
   bool m_luaGcDisabled = false;
   paEngineFileSystems m_fileSystems;
+  // After the file systems: its blob manager reads through them, so it goes
+  // first.
+  paStartupServices m_startup;
 };

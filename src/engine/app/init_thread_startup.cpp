@@ -280,3 +280,8 @@ void paRunInitThread(paGameEngine& engine, paStartupServices& services) {
   // made since stays.
   if (!started) engine.RequestQuit();
 }
+
+void paInitThreadMain(void* engine) {
+  auto& running = *static_cast<paGameEngine*>(engine);
+  paRunInitThread(running, running.GetStartupServices());
+}

@@ -45,11 +45,21 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
+// The title constants of the tests, with the code name under which the
+// project's data set keeps its scripts.
+class EntryTestConstants : public paTestGameConstants {
+ public:
+  paString GetCodeName() const override { return paString::FromCString(DECIDER_TEST_CODE_NAME); }
+};
+
 // Every run gets a user data folder of its own, and the offline Steam
-// library from the build.
+// library from the build; it runs from the build folder, where the
+// program's data set is.
 class EntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_previousFolder = fs::current_path();
+    fs::current_path(DECIDER_TEST_BUILD_FOLDER);
     char pattern[] = "/tmp/decider_entry_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_root = pattern;
@@ -63,6 +73,7 @@ class EntryTest : public ::testing::Test {
     m_settings.beforeEngine = RecordSwitches;
   }
   void TearDown() override {
+    fs::current_path(m_previousFolder);
     unsetenv("XDG_DATA_HOME");
     fs::remove_all(m_root);
     platform::message_box_control::Reset();
@@ -71,10 +82,11 @@ class EntryTest : public ::testing::Test {
 
   int Run() { return WinMain(m_constants, m_settings); }
 
-  paTestGameConstants m_constants;
+  EntryTestConstants m_constants;
   paEntrySettings m_settings;
   fs::path m_root;
   fs::path m_folder;
+  fs::path m_previousFolder;
 };
 
 TEST_F(EntryTest, ACleanRunRemovesItsMarkerAndALeftoverOneMeansSafeMode) {
