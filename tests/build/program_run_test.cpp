@@ -83,7 +83,9 @@ class ProgramRunTest : public ::testing::Test {
   fs::path m_output;
 };
 
-TEST_F(ProgramRunTest, StartsReachesItsFirstStateAndEndsCleanly) {
+// One test, so that no two copies of the program run at once: the second
+// would be refused as a second instance.
+TEST_F(ProgramRunTest, RunsToItsFirstStateAndEndsCleanlyAndAKilledRunMeansSafeMode) {
   const pid_t child = Start();
   ASSERT_GT(child, 0);
   EXPECT_EQ(Wait(child), 0);
@@ -98,9 +100,7 @@ TEST_F(ProgramRunTest, StartsReachesItsFirstStateAndEndsCleanly) {
   }
   EXPECT_EQ(output.find("error"), std::string::npos) << output;
   EXPECT_FALSE(HasMarker());
-}
 
-TEST_F(ProgramRunTest, AKilledRunMakesTheNextStartInSafeMode) {
   const pid_t killed = Start();
   ASSERT_GT(killed, 0);
   // Killed as soon as its marker exists: the whole run takes a fraction of a
