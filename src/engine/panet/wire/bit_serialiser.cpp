@@ -140,7 +140,7 @@ void paBitSerialiser::SerialiseString(paString& text) {
   char bytes[kMaxStringLength];
   uint32_t length = 0;
   if (IsWriting()) {
-    const size_t full = strlen(text.GetText());
+    const size_t full = static_cast<size_t>(text.GetLength());
     length = full > kMaxStringLength ? kMaxStringLength : static_cast<uint32_t>(full);
     memcpy(bytes, text.GetText(), length);
   }

@@ -256,6 +256,8 @@ TEST(BitSerialiser, SmallKindsCodeTheirDocumentedRanges) {
 TEST(BitSerialiser, ValuesRoundTripOverTheRangeCoder) {
   RangeWire wire;
   const std::string longText(300, 'z');
+  // A text travels by its length: a zero inside it is one of its bytes.
+  const std::string withZero("a\0b", 3);
   {
     paBitSerialiser writer(wire.Writer(), nullptr, paBitSerialiser::kWriting);
     bool present = true;
@@ -277,7 +279,7 @@ TEST(BitSerialiser, ValuesRoundTripOverTheRangeCoder) {
     writer.SerialiseOptionalIntArray(flags, ints, 3);
     paTime time(-42);
     writer.SerialiseTime(time);
-    for (const std::string& text : {std::string(), std::string(255, 'y'), longText}) {
+    for (const std::string& text : {std::string(), std::string(255, 'y'), longText, withZero}) {
       paString string = paString::FromText(text.data(), text.size());
       writer.SerialiseString(string);
     }
@@ -319,7 +321,7 @@ TEST(BitSerialiser, ValuesRoundTripOverTheRangeCoder) {
   paTime time;
   reader.SerialiseTime(time);
   EXPECT_EQ(time.GetMicroseconds(), -42);
-  for (const std::string& expected : {std::string(), std::string(255, 'y'), longText.substr(0, 255)}) {
+  for (const std::string& expected : {std::string(), std::string(255, 'y'), longText.substr(0, 255), withZero}) {
     paString string = paString::FromCString("old");
     reader.SerialiseString(string);
     EXPECT_EQ(string, paString::FromText(expected.data(), expected.size()));
