@@ -5,6 +5,7 @@
 #include "engine/app/region_build_type.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_function_adaptor.h"
 #include "engine/luabind/types/enum_binder.h"
 
 namespace {
@@ -38,7 +39,9 @@ constinit paLuaClassRecord s_zedaziTypeRecord;
 constinit paLuaClassRecord s_platformTypeRecord;
 constinit paLuaClassRecord s_regionBuildTypeRecord;
 
-// Each function answers the current value as the enum's value object.
+// Each function answers the current value as the enum's value object. They
+// stay hand-written: the engine keeps these enums in one byte, while an enum
+// value object holds four, so the value is widened before the push.
 template <typename E>
 int PushCurrent(lua_State* state, paLuaClassRecord* record, E value) {
   int32_t wide = static_cast<int32_t>(value);
@@ -48,10 +51,6 @@ int LuaZedaziType(lua_State* state) { return PushCurrent(state, &s_zedaziTypeRec
 int LuaPlatformType(lua_State* state) { return PushCurrent(state, &s_platformTypeRecord, paGetPlatformType()); }
 int LuaRegionBuildType(lua_State* state) {
   return PushCurrent(state, &s_regionBuildTypeRecord, paGetRegionBuildType());
-}
-int LuaHackStomp(lua_State*) {
-  paRegionBuildType::HackStomp();
-  return 0;
 }
 
 // The table `name` of the namespace at `space`, made when absent, left on
@@ -107,7 +106,7 @@ void RegisterBuildTypes(lua_State* state) {
   lua_pop(state, 1);
   OpenTable(state, space, "RegionBuildType");
   SetFunction(state, "type", LuaRegionBuildType);
-  SetFunction(state, "hackStomp", LuaHackStomp);
+  SetFunction(state, "hackStomp", paLua::Bind<&paRegionBuildType::HackStomp>);
   lua_pop(state, 1);
 }
 

@@ -1,8 +1,10 @@
 #include "engine/app/environment.h"
+#include "engine/app/region_build_type.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "engine/app/build_types.h"
@@ -190,6 +192,13 @@ TEST_F(EnvironmentScriptTest, BuildTypeEnumsAndTheirCurrentValues) {
       {"EZedaziType.DefaultValue == EZedaziType.lan", "true"},
       {"ERegionBuildType.DefaultValue == ERegionBuildType.Worldwide", "true"},
   });
+
+  // "hackStomp" writes the default stamp back and decides nothing again.
+  char* stamp = paRegionBuildType::GetBuildIdStamp();
+  memcpy(stamp, "Japan", 5);
+  ASSERT_TRUE(Runs("RegionBuildType.hackStomp()"));
+  EXPECT_STREQ(stamp, "Worldwide__________IsTheBuildId");
+  ExpectTexts({{"RegionBuildType.type() == ERegionBuildType.Japan", "true"}});
 }
 
 }  // namespace
