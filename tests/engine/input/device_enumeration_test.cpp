@@ -96,7 +96,7 @@ TEST_F(DeviceEnumerationTest, DirectInputPadsComeFirstAndXInputFillsTheRest) {
 
 TEST_F(DeviceEnumerationTest, KnownPadsAreTakenWhateverTheirTypeAndUnknownTypesAreNot) {
   AttachPad(0x8888, 0x0308, 0x19);  // reported as some other class
-  AttachPad(0x0079, 0x000A, platform::kDi8DevTypeKeyboard);
+  AttachPad(0x0079, 0x000A, 0x1C);
   AttachPad(0x1234, 0x0002, 0x19);  // unknown product, unknown class: ignored
   AttachPad(0x1234, 0x0003, 0x0115);  // the type is the low byte: a gamepad
   EXPECT_EQ(Find(), (std::vector<Found>{kKeyboard, kMouse, DPad(6), DPad(7), DPad(8), XPad(0)}));

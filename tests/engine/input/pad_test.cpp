@@ -300,7 +300,7 @@ TEST_F(DirectInputPadTest, ALostDeviceDisconnectsAndComesBackByItself) {
   EXPECT_EQ(platform::GetCooperativeLevel(id), platform::kDiSclExclusive | platform::kDiSclForeground);
 
   platform::DiJoyState2 state;
-  state.buttons[2] = 0x80;
+  state.buttons[1] = 0x80;  // FaceRight on the generic layout
   Read(*pad, state);
   EXPECT_TRUE(pad->IsConnected());
   EXPECT_EQ(pad->GetChannel(Ch(EGamepadChannel::FaceRight)), 1.0f);
