@@ -106,7 +106,7 @@ TEST_F(MouseTest, ButtonsCountOnlyWhereTheWindowTakesThem) {
     bool allowOutside;
     bool cursorReadable;
     int32_t x;        // screen x; y is 200
-    int platformFront;  // 0 the window, 1 another window, 2 the window's parent
+    int front;  // 0 the window, 1 another window, 2 the window's parent
     float left;
   };
   const Case cases[] = {
@@ -126,8 +126,8 @@ TEST_F(MouseTest, ButtonsCountOnlyWhereTheWindowTakesThem) {
     Step(300, 200, false);  // nothing held before the press
     mouse->AllowMouseOutsideScreenBounds(c.allowOutside);
     platform::SetCursorReadable(c.cursorReadable);
-    platform::SetParentWindow(window, c.platformFront == 2 ? parent : nullptr);
-    platform::SetForegroundWindow(c.platformFront == 0 ? window : c.platformFront == 1 ? other : parent);
+    platform::SetParentWindow(window, c.front == 2 ? parent : nullptr);
+    platform::SetForegroundWindow(c.front == 0 ? window : c.front == 1 ? other : parent);
     Step(c.x, 200, true);
     EXPECT_EQ(Left(), c.left);
     platform::SetCursorReadable(true);
