@@ -164,6 +164,7 @@ TEST_F(InputDefinitionsTest, AnUnknownNameLeavesTheAnswerUntouched) {
 class InputActionPropertiesTest : public LuaTest {
  protected:
   void RegisterBinders() override {
+    RunAllBinders();
     paInputActionProperties::Clear();
     lua_register(L, "initActionProperties", &paInputActionProperties::ReadTableFunction);
   }
@@ -218,6 +219,14 @@ TEST_F(InputActionPropertiesTest, AWrongEntryIsALuaErrorAndStoresNothingOfIt) {
   EXPECT_EQ(At(4).deadzone, 0.5f);
   EXPECT_EQ(At(4).trigger, 0);
   EXPECT_FALSE(At(511).defined);
+}
+
+// Scripts may key the table by an enum value and give enum values for the
+// enumeration fields.
+TEST_F(InputActionPropertiesTest, EnumValuesReadAsTheirIntegers) {
+  ASSERT_TRUE(Runs("initActionProperties({[EGamepadChannel.Circle] = {trigger = EGamepadConfiguration.Dual}})"));
+  EXPECT_TRUE(At(8).defined);
+  EXPECT_EQ(At(8).trigger, 4);
 }
 
 TEST_F(InputActionPropertiesTest, APairsMetamethodIsWalked) {
