@@ -50,6 +50,9 @@ enum class paFrameCall : uint8_t {
   GpuTimingEnd,             // "gpuTiming"
   GpuFrameEnd,              // "gpu": ends and submits the GPU frame
   GpuTimingPresented,       // "gpuTiming": the time step less the present's time
+  // Not a frame step: the window's device-change message, sent to
+  // "inputDeviceManager", which refreshes every device's connection.
+  DeviceChange,
 };
 
 // What every call receives.
