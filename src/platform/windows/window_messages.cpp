@@ -17,6 +17,8 @@ struct Window {
   WindowProcedure procedure = nullptr;
   void* userData = nullptr;
   MessageQueue* queue = nullptr;  // the making thread's; null once it ended
+  WindowRect rect;
+  Window* parent = nullptr;  // may be gone: checked against the live set
 };
 
 namespace {
@@ -27,6 +29,8 @@ struct Registry {
   std::mutex mutex;
   std::unordered_set<Window*> windows;
   WindowPoint cursor;
+  bool cursorReadable = true;
+  Window* foreground = nullptr;
 };
 
 Registry& GetRegistry() {
@@ -93,7 +97,10 @@ WindowHandle CreateWindow(WindowProcedure procedure, void* userData) {
   if (!procedure) return nullptr;
   Registry& registry = GetRegistry();
   std::lock_guard lock(registry.mutex);
-  Window* window = new Window{procedure, userData, &t_queue.Get()};
+  Window* window = new Window;
+  window->procedure = procedure;
+  window->userData = userData;
+  window->queue = &t_queue.Get();
   registry.windows.insert(window);
   return window;
 }
@@ -102,6 +109,7 @@ bool DestroyWindow(WindowHandle window) {
   Registry& registry = GetRegistry();
   std::lock_guard lock(registry.mutex);
   if (registry.windows.erase(window) == 0) return false;
+  if (registry.foreground == window) registry.foreground = nullptr;
   delete window;
   return true;
 }
@@ -193,6 +201,84 @@ void DiscardQueuedMessages() {
   Registry& registry = GetRegistry();
   std::lock_guard lock(registry.mutex);
   t_queue.Get().messages.clear();
+}
+
+bool GetCursorPos(WindowPoint* point) {
+  if (!point) return false;
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  if (!registry.cursorReadable) return false;
+  *point = registry.cursor;
+  return true;
+}
+
+void SetCursorReadable(bool readable) {
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  registry.cursorReadable = readable;
+}
+
+void SetWindowRect(WindowHandle window, WindowRect rect) {
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  if (registry.windows.contains(window)) window->rect = rect;
+}
+
+bool GetWindowRect(WindowHandle window, WindowRect* rect) {
+  if (!rect) return false;
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  if (!registry.windows.contains(window)) return false;
+  *rect = window->rect;
+  return true;
+}
+
+bool ScreenToClient(WindowHandle window, WindowPoint* point) {
+  if (!point) return false;
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  if (!registry.windows.contains(window)) return false;
+  point->x -= window->rect.left;
+  point->y -= window->rect.top;
+  return true;
+}
+
+void SetForegroundWindow(WindowHandle window) {
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  registry.foreground = registry.windows.contains(window) ? window : nullptr;
+}
+
+WindowHandle GetForegroundWindow() {
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  return registry.foreground;
+}
+
+void SetParentWindow(WindowHandle child, WindowHandle parent) {
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  if (!registry.windows.contains(child)) return;
+  // A parent below the child would make the chain a loop: refused.
+  for (Window* above = parent; above && registry.windows.contains(above); above = above->parent) {
+    if (above == child) return;
+  }
+  child->parent = parent;
+}
+
+WindowHandle GetParentWindow(WindowHandle window) {
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  if (!registry.windows.contains(window)) return nullptr;
+  return registry.windows.contains(window->parent) ? window->parent : nullptr;
+}
+
+void ResetWindowState() {
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  registry.cursor = {};
+  registry.cursorReadable = true;
+  registry.foreground = nullptr;
 }
 
 }  // namespace platform

@@ -36,8 +36,10 @@ inline constexpr uint32_t kWmKillFocus = 0x08;
 inline constexpr uint32_t kWmQuit = 0x12;
 inline constexpr uint32_t kWmActivateApp = 0x1C;
 inline constexpr uint32_t kWmKeyDown = 0x100;
+inline constexpr uint32_t kWmKeyUp = 0x101;
 inline constexpr uint32_t kWmChar = 0x102;
 inline constexpr uint32_t kWmSysKeyDown = 0x104;
+inline constexpr uint32_t kWmSysKeyUp = 0x105;
 inline constexpr uint32_t kWmSysChar = 0x106;
 inline constexpr uint32_t kWmMouseMove = 0x200;
 // The first number of the applications' private range, which runs to 0x7FFF.
@@ -48,9 +50,29 @@ inline constexpr uint32_t kWmApp = 0x8000;
 inline constexpr uint32_t kVkBack = 0x08;
 inline constexpr uint32_t kVkTab = 0x09;
 inline constexpr uint32_t kVkReturn = 0x0D;
-inline constexpr uint32_t kVkMenu = 0x12;  // either Alt key
+inline constexpr uint32_t kVkShift = 0x10;    // either Shift key
+inline constexpr uint32_t kVkControl = 0x11;  // either Ctrl key
+inline constexpr uint32_t kVkMenu = 0x12;     // either Alt key
+inline constexpr uint32_t kVkCapital = 0x14;  // Caps Lock
 inline constexpr uint32_t kVkEscape = 0x1B;
 inline constexpr uint32_t kVkSpace = 0x20;
+inline constexpr uint32_t kVkLeft = 0x25;
+inline constexpr uint32_t kVkUp = 0x26;
+inline constexpr uint32_t kVkRight = 0x27;
+inline constexpr uint32_t kVkDown = 0x28;
+inline constexpr uint32_t kVkNumpad0 = 0x60;
+inline constexpr uint32_t kVkF1 = 0x70;
+inline constexpr uint32_t kVkLShift = 0xA0;
+inline constexpr uint32_t kVkRShift = 0xA1;
+inline constexpr uint32_t kVkLControl = 0xA2;
+inline constexpr uint32_t kVkRControl = 0xA3;
+inline constexpr uint32_t kVkLMenu = 0xA4;
+inline constexpr uint32_t kVkRMenu = 0xA5;
+inline constexpr uint32_t kVkOem102 = 0xE2;  // the extra key beside left Shift on European keyboards
+
+// Bit 30 of a key message's second parameter: the key was already down (an
+// auto-repeat).
+inline constexpr int64_t kKeyWasDownBit = int64_t{1} << 30;
 
 // PeekMessage: leave the message in the queue, or take it out.
 inline constexpr uint32_t kPmNoRemove = 0;
@@ -59,6 +81,14 @@ inline constexpr uint32_t kPmRemove = 1;
 struct WindowPoint {
   int32_t x = 0;
   int32_t y = 0;
+};
+
+// A rectangle in screen coordinates, by its edges.
+struct WindowRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
 };
 
 // One message as the queue hands it out: 48 bytes in the system's layout,
@@ -130,5 +160,35 @@ void SetCursorPosition(int32_t x, int32_t y);
 // queue, and emptying it.
 uint32_t CountQueuedMessages();
 void DiscardQueuedMessages();
+
+// The cursor in screen coordinates; false, `point` untouched, when it cannot
+// be read (SetCursorReadable) or `point` is null.
+[[nodiscard]] bool GetCursorPos(WindowPoint* point);
+// Control: whether the cursor can be read (true at first).
+void SetCursorReadable(bool readable);
+
+// Window geometry. A window's rectangle (screen coordinates) is empty at
+// (0, 0) until set; its client area starts at the rectangle's top left.
+// Control: places the window; ignored for a handle that is not a live window.
+void SetWindowRect(WindowHandle window, WindowRect rect);
+// The window's rectangle; false for a null or dead window or a null `rect`.
+[[nodiscard]] bool GetWindowRect(WindowHandle window, WindowRect* rect);
+// Turns a screen point into the window's client coordinates; false, `point`
+// untouched, for a null or dead window or a null `point`.
+[[nodiscard]] bool ScreenToClient(WindowHandle window, WindowPoint* point);
+
+// The window in front: null at first, and once it is destroyed. Setting it
+// is control (the user bringing a window to the front).
+void SetForegroundWindow(WindowHandle window);
+WindowHandle GetForegroundWindow();
+
+// A window's parent (null for none). GetParentWindow answers null for a
+// window that is not live or whose parent is gone. Setting is control.
+void SetParentWindow(WindowHandle child, WindowHandle parent);
+WindowHandle GetParentWindow(WindowHandle window);
+
+// Back to the first state of the cursor (at (0, 0), readable) and no window
+// in front. Windows and queues are left as they are.
+void ResetWindowState();
 
 }  // namespace platform
