@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/environment.h"
+#include "engine/input/input_action_tables.h"
 #include "engine/input/input_channels.h"
 #include "engine/input/input_definitions.h"
 #include "engine/input/input_device.h"
@@ -229,6 +230,7 @@ class ControlManagerLuaTest : public LuaTest {
   }
   void TearDown() override {
     paResetInputKilled();
+    paClearInputActionTables();
     LuaTest::TearDown();
   }
 

@@ -11,6 +11,7 @@
 #include "engine/app/init_thread_context.h"
 #include "engine/app/service_map.h"
 #include "engine/input/control_manager.h"
+#include "engine/input/input_action_tables.h"
 #include "engine/input/input_channels.h"
 #include "engine/input/input_definitions.h"
 #include "engine/input/input_device.h"
@@ -55,6 +56,7 @@ class InputStartupTest : public ::testing::Test {
   }
   void TearDown() override {
     paInputDefinitions::SetUsingSwappedConfirm(false);
+    paClearInputActionTables();
     m_switches.Destroy();
   }
 
