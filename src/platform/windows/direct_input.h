@@ -36,7 +36,10 @@ namespace platform {
 using HResult = int32_t;
 
 inline constexpr HResult kDiOk = 0;
-inline constexpr HResult kDiNotAttached = 1;  // a success: the device is not attached
+// Successes that changed nothing: the device is not attached; the call had
+// nothing to do (acquiring an acquired device, unacquiring one not acquired).
+inline constexpr HResult kDiNotAttached = 1;
+inline constexpr HResult kDiNoEffect = 1;
 inline constexpr HResult kDiErrInputLost = static_cast<HResult>(0x8007001Eu);
 inline constexpr HResult kDiErrNotAcquired = static_cast<HResult>(0x8007000Cu);
 inline constexpr HResult kDiErrUnplugged = static_cast<HResult>(0x80040209u);
@@ -148,7 +151,8 @@ HResult EnumAxes(DiDeviceHandle device, bool (*visit)(uint32_t objectId, void* c
 HResult SetAxisRange(DiDeviceHandle device, uint32_t objectId, int32_t low, int32_t high);
 
 // Acquire: kEInvalidArg before a data format is set, kDiErrUnplugged while
-// the device is detached. Unacquire answers kDiNotAttached when not acquired.
+// the device is detached, kDiNoEffect when already acquired. Unacquire
+// answers kDiNoEffect when not acquired.
 HResult Acquire(DiDeviceHandle device);
 HResult Unacquire(DiDeviceHandle device);
 
@@ -186,8 +190,9 @@ int32_t AttachDirectInputDevice(const DirectInputDeviceInstance& device);
 // attaches it again under the same instance.
 void SetDirectInputDeviceAttached(int32_t id, bool attached);
 
-// What the device reads next. A mouse's movement and wheel are the movement
-// since the previous read.
+// What the device reads next, as given (an axis range the engine set is
+// recorded, not applied: a test gives values in that range). A mouse's
+// movement and wheel are the movement since the previous read.
 void SetMouseState(int32_t id, const DiMouseState2& state);
 void SetJoystickState(int32_t id, const DiJoyState2& state);
 

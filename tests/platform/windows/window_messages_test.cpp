@@ -174,3 +174,52 @@ TEST_F(WindowMessagesTest, EveryThreadHasItsOwnQueueAndWindowsPostToTheirThreads
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowMessagesTest, GeometryFocusAndTheCursorReadAsTheControlSetsThem) {
+  platform::ResetWindowState();
+  platform::WindowPoint cursor;
+  platform::SetCursorPosition(150, 90);
+  ASSERT_TRUE(platform::GetCursorPos(&cursor));
+  EXPECT_EQ(cursor.x, 150);
+  EXPECT_EQ(cursor.y, 90);
+
+  platform::SetWindowRect(window, {100, 50, 740, 530});
+  platform::WindowRect rect;
+  ASSERT_TRUE(platform::GetWindowRect(window, &rect));
+  EXPECT_EQ(rect.right, 740);
+  ASSERT_TRUE(platform::ScreenToClient(window, &cursor));
+  EXPECT_EQ(cursor.x, 50);
+  EXPECT_EQ(cursor.y, 40);
+
+  // Parents: a chain up to the top; a loop is refused.
+  std::vector<Call> childCalls;
+  WindowHandle child = platform::CreateWindow(&Record, &childCalls);
+  platform::SetParentWindow(child, window);
+  platform::SetParentWindow(window, child);
+  EXPECT_EQ(platform::GetParentWindow(child), window);
+  EXPECT_EQ(platform::GetParentWindow(window), nullptr);
+
+  platform::SetForegroundWindow(window);
+  EXPECT_EQ(platform::GetForegroundWindow(), window);
+
+  // A dead window answers nothing, leaves the front and is no one's parent.
+  platform::DestroyWindow(window);
+  EXPECT_EQ(platform::GetForegroundWindow(), nullptr);
+  EXPECT_EQ(platform::GetParentWindow(child), nullptr);
+  EXPECT_FALSE(platform::GetWindowRect(window, &rect));
+  EXPECT_FALSE(platform::ScreenToClient(window, &cursor));
+  window = nullptr;
+  platform::DestroyWindow(child);
+
+  platform::SetCursorReadable(false);
+  cursor = {7, 7};
+  EXPECT_FALSE(platform::GetCursorPos(&cursor));
+  EXPECT_EQ(cursor.x, 7) << "untouched when the cursor cannot be read";
+  platform::ResetWindowState();
+  ASSERT_TRUE(platform::GetCursorPos(&cursor));
+  EXPECT_EQ(cursor.x, 0);
+}
+
+}  // namespace
