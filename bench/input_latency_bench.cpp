@@ -1,25 +1,33 @@
 // Input latency: from a pad press (the stand-in pad's state changed) to the
-// first frame whose state update sees it. The press travels as in the game:
+// first state update that sees it. The press travels as in the game:
 // "InputThread" polls the pad and pushes the change into its event ring, the
 // frame's latch (after the state update) copies it into the device, and the
 // next frame's state update reads it. So one press waits for the next poll
-// (0-5 ms of sleep plus the poll itself), then for the frame's latch, then
-// for one more frame. Expected: about the poll period (mean near 2.5 ms, p99
-// near 5 ms) plus one frame; the 5 ms sleep dominates when frames are
-// uncapped, the frame period (16.7 ms) at 60 Hz.
+// (0-5 ms of sleep plus the poll itself), then for a frame's latch, then for
+// the next frame's state update.
 //
 // An engine with its window focused, the real input device manager (the
 // machine's devices: keyboard, mouse and four XInput pad slots) and control
-// manager in its slots, and a state that watches pad 0's "A". Each
-// iteration presses A, ticks until the state sees it and records the time
-// (manual time); then releases it and ticks until the state sees the release
-// (not timed). Reports the median and p99 of the single presses, in
-// microseconds, as counters.
+// manager in its slots, and a state that watches pad 0's "A" and notes when
+// it first sees it. Each iteration waits a random 0-5 ms (so presses fall at
+// random points of the poll period), presses A between two ticks, ticks
+// until the state has seen it and records press to sighting (manual time);
+// then releases it and ticks until the state sees the release (not timed).
+// Reports the median, p99 and worst of the single presses in microseconds.
+//
+// The press lands between two frames, just before a frame's start: with
+// uncapped frames the poll period dominates (expected: a median near the
+// mean wait of 2.5 ms plus the poll and a frame); at 60 Hz the press always
+// misses the next frame's latch (it runs before the poll comes) and is seen
+// two frame periods later (about 33 ms), the worst phase a press can have.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/app/build_types.h"
@@ -47,9 +55,12 @@ class WatchState final : public CState {
     pad.type = EDeviceType::Pad;
     pad.controllerIndex = 0;
     const CInputDevice* device = m_controls.GetController(pad);
-    down = device && device->GetChannel(kPadA) > 0.0f;
+    const bool now = device && device->GetChannel(kPadA) > 0.0f;
+    if (now && !down) seenAt = paTime::CurrentTime();
+    down = now;
   }
   bool down = false;
+  paTime seenAt;
 
  private:
   const CIInputControlManager& m_controls;
@@ -104,14 +115,17 @@ void PressToFirstFrame(benchmark::State& state, int32_t frameRateCap) {
   platform::XInputGamepad pressed;
   pressed.buttons = platform::kXInputA;
   std::vector<double> latencies;
+  std::mt19937 random(24);
+  std::uniform_int_distribution<int> pollPhase(0, 5000);
   for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::microseconds(pollPhase(random)));
     platform::ConnectXInputPad(0, pressed);
     const paTime start = paTime::CurrentTime();
     if (!TickUntil(engine, *watch, true)) {
       state.SkipWithError("the press never arrived");
       break;
     }
-    const double seconds = (paTime::CurrentTime() - start).ToSeconds();
+    const double seconds = (watch->seenAt - start).ToSeconds();
     state.SetIterationTime(seconds);
     latencies.push_back(seconds * 1e6);
     platform::ConnectXInputPad(0, platform::XInputGamepad{});
