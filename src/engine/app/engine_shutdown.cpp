@@ -14,6 +14,7 @@
 #include "engine/app/resource_managers.h"
 #include "engine/app/resource_shut_down.h"
 #include "engine/app/service_map.h"
+#include "engine/app/startup_extension.h"
 #include "engine/app/startup_services.h"
 #include "engine/app/window.h"
 #include "engine/assets/asset_load_monitor.h"
@@ -79,6 +80,13 @@ int32_t paShutdownEngine(paGameEngine& engine, paStartupServices& services) {
 
   if (services.serviceMap) services.serviceMap->Clear();
   services.serviceMap.reset();
+
+  // The extensions' services (input: the control manager, then the device
+  // manager, which joins its thread), once neither the frame's slots nor
+  // the map can reach them; also after a start-up that stopped half-way.
+  if (const paStartupExtensions* extensions = services.extensions) {
+    for (int32_t i = 0; i < extensions->count; ++i) extensions->items[i]->Shutdown(engine.GetServices());
+  }
 
   services.locationManager.reset();
   services.systemUIListener.reset();

@@ -166,6 +166,7 @@ int32_t RunEngine(paEnvironment& switches, int32_t jobWorkers, CSystemEventManag
                   const CIGameConstants& constants, const paEntrySettings& settings) {
   if (settings.beforeEngine) settings.beforeEngine(switches);
   paGameEngine engine;
+  engine.GetStartupServices().extensions = settings.extensions;
   const int32_t slot = events.RegisterHandler(&paGameEngine::HandleSystemEvent, &engine);
   int32_t exitCode = 0;
   if (engine.Initialise(switches, jobWorkers, events, constants)) {

@@ -5,6 +5,7 @@
 
 class CIGameConstants;
 class paEnvironment;
+struct paStartupExtensions;
 
 // The program: builds what must exist before the engine (the time base, the
 // switch table, the run marker, the online and platform types, the hardware
@@ -16,7 +17,8 @@ class paEnvironment;
 //
 //   int main() { CGameConstants constants(...); return WinMain(constants); }
 
-// What a test-only runner may change; the program passes none.
+// What the program passes (its start-up extensions) and a test-only runner
+// may change (the rest; the program leaves them unset).
 struct paEntrySettings {
   // The folder the Steam client library is loaded from, by absolute path;
   // null for the program's own folder.
@@ -25,6 +27,10 @@ struct paEntrySettings {
   void (*presetSwitches)(paEnvironment& switches) = nullptr;
   // Called with the finished switch table right before the engine is built.
   void (*beforeEngine)(paEnvironment& switches) = nullptr;
+  // The subsystems above the shell that make services during start-up
+  // (startup_extension.h): the program passes its own, a test runner may
+  // pass others. Outlives the run.
+  const paStartupExtensions* extensions = nullptr;
 };
 
 // `constants` are the title's constants: the game's own, so the game makes

@@ -7,6 +7,7 @@
 #include "engine/app/first_state.h"
 #include "engine/app/game_engine.h"
 #include "engine/app/init_thread_context.h"
+#include "engine/app/startup_extension.h"
 #include "engine/app/startup_services.h"
 #include "engine/luabind/lua_runtime.h"
 
@@ -36,6 +37,11 @@ void paFinishStartup(paGameEngine& engine, paStartupServices& services) {
   services.initContext.reset();
 
   if (!engine.IsQuitRequested()) {
+    // The services the extensions made reach the frame only now, with
+    // "InitThread" joined: the frame never sees a half-made one.
+    if (const paStartupExtensions* extensions = services.extensions) {
+      for (int32_t i = 0; i < extensions->count; ++i) extensions->items[i]->HandOver(engine.GetServices());
+    }
     if (const paEnvironment* switches = engine.GetSwitches()) {
       EnterFirstState(engine, services, *switches);
     } else {

@@ -191,6 +191,8 @@ int32_t paGameEngine::Shutdown() {
 
 void paGameEngine::OnDeviceChange() {
   ++m_deviceChangeCount;
+  // The input device manager asks every device for its connection again.
+  Call(m_services.inputDeviceManager, paFrameCall::DeviceChange, paFrameContext{});
 }
 
 void paGameEngine::SetInputFocus(bool focus) {

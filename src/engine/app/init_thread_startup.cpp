@@ -17,6 +17,7 @@
 #include "engine/app/script_module_registration.h"
 #include "engine/app/service_getters.h"
 #include "engine/app/service_map.h"
+#include "engine/app/startup_extension.h"
 #include "engine/app/startup_services.h"
 #include "engine/assets/files/mem_file_system.h"
 #include "engine/assets/files/mem_pack.h"
@@ -132,13 +133,16 @@ class InitThreadRun {
     m_forceExit = paReadForceExitStage(FindArg(kForceExitSwitch));
     m_services.flags.standalone = HasArg(kStandaloneSwitch);
     LoadMemoryPacks();
+    if (!RunExtensions(paStartupExtensionPoint::InputDevices)) return false;
     if (Stop(paInitStartupStep::Begin)) return false;
     if (!WaitForLuaPack() || Stop(paInitStartupStep::LuaRuntime)) return false;
     if (!CreateLuaRuntime() || Stop(paInitStartupStep::ScriptSettings)) return false;
     m_host->SetErrorMode(paLuaErrorMode::Ask);
     (void)paBuildDataConfigMap(*m_host, paDataConfigRegistry::Get());
+    if (!RunExtensions(paStartupExtensionPoint::ControlManager)) return false;
     CreateRegistrar();
     if (Stop(paInitStartupStep::Registrar)) return false;
+    if (!RunExtensions(paStartupExtensionPoint::InputDefinitions)) return false;
     (void)paRegisterScriptModules(*m_services.luaRuntime, &m_services.registrarHolder, &IsQuitRequested, &m_engine);
     if (Stop(paInitStartupStep::ScriptModules)) return false;
     if (m_services.marshaller) CMarshaller::Build(&m_services.registrarHolder, m_state, m_services.marshaller.get());
@@ -169,6 +173,20 @@ class InitThreadRun {
   bool HasArg(const char* name) const { return m_switches && m_switches->ArgExists(name); }
   bool Stop(paInitStartupStep stage) const {
     return paShouldStopInitThread(m_engine.IsQuitRequested(), m_forceExit, stage);
+  }
+
+  // Every extension at `point`, in list order; the first that fails stops
+  // start-up (what it and the others made so far goes in shut-down).
+  bool RunExtensions(paStartupExtensionPoint point) {
+    const paStartupExtensions* extensions = m_services.extensions;
+    if (!extensions) return true;
+    for (int32_t i = 0; i < extensions->count; ++i) {
+      if (!extensions->items[i]->OnInitThreadPoint(point, m_context)) {
+        fprintf(stderr, "A start-up extension failed at point %d\n", static_cast<int>(point));
+        return false;
+      }
+    }
+    return true;
   }
 
   // The pack manager and the fifteen packs, then the Lua pack when the
@@ -225,6 +243,9 @@ class InitThreadRun {
   void BuildServiceMap() {
     m_services.serviceMap = std::make_unique<paServiceMap>();
     EnterServices(m_engine, m_services, m_context, *m_services.serviceMap);
+    if (const paStartupExtensions* extensions = m_services.extensions) {
+      for (int32_t i = 0; i < extensions->count; ++i) extensions->items[i]->EnterServices(*m_services.serviceMap);
+    }
     const paServiceMapRoots roots{m_host, nullptr, m_switches};
     // False only says that some service's class is not bound: its getter
     // answers nil, as for a service this run does not make.

@@ -43,6 +43,7 @@ class paNetPlatform;
 class paServiceMap;
 class paUuidGenerator;
 struct paInitThreadContext;
+struct paStartupExtensions;
 
 struct paStartupServices {
   paStartupServices();
@@ -91,6 +92,12 @@ struct paStartupServices {
   paLuaRef preloadEnvironment;
   paLuaRef preloadedAssets;
   paLuaRef appFunctionsEnvironment;
+
+  // ---- the subsystems above the shell
+  // Their extensions (borrowed; null for none): called at their points of
+  // "InitThread", while the service map is built, at the hand-over and in
+  // shut-down.
+  const paStartupExtensions* extensions = nullptr;
 
   // ---- decisions of start-up
   paStartupFlags flags;
