@@ -95,7 +95,8 @@ TEST_F(ProgramRunTest, RunsToItsFirstStateAndEndsCleanlyAndAKilledRunMeansSafeMo
                            "listeners, rendering, app\n",
                            "decider: postRegistrationCallback seen registrar=yes",
                            "decider: service getMarshaller ok", "decider: service getVersion ok",
-                           "decider: service getLocationManager ok", "decider: first state done"}) {
+                           "decider: service getLocationManager ok", "decider: service getControlManager ok",
+                           "decider: value inputDevices 6", "decider: first state done"}) {
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   }
   EXPECT_EQ(output.find("error"), std::string::npos) << output;

@@ -19,6 +19,7 @@ local kServiceGetters = {
   "getDataConfigMap", "getPerFrameMemory", "getStreamingInstallManager",
   "getDialogueManager", "getAnimationManager", "getMotionSetManager", "getActionSetManager",
   "getNaturalMovementManager", "getAnimUnitManager", "getInfoGridManager", "getCollisionBlobLoader",
+  "getControlManager",
 }
 
 local FrontendOnceOnlyState = class("FrontendOnceOnlyState")
@@ -67,6 +68,10 @@ function FrontendOnceOnlyState:enter(machine, engine, time, args, b)
   local version = services.getVersion
   if version ~= nil then
     printLine("value publicVersion " .. readValue(function() return version:getPublicVersion() end))
+  end
+  local controls = services.getControlManager
+  if controls then
+    printLine("value inputDevices " .. readValue(function() return controls:getDeviceCount() end))
   end
   local locations = services.getLocationManager
   if locations ~= nil then
