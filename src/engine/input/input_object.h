@@ -17,6 +17,7 @@
 
 class CIInputControlManager;
 class CInputDevice;
+struct paInputBinding;
 
 // One player's view of input. Scripts make one per player, bind it to a pad
 // or to keyboard and mouse through a control manager, and update it once a
@@ -182,6 +183,9 @@ class CInput {
   // A slot's term for the action queries: the device value times the sign,
   // or the key-stick value for a keyboard proxy channel in stick mode.
   float SlotTerm(const CInputDevice& device, uint32_t channelId) const;
+  // The binding of `action` in the input map of listed device `index`; null
+  // while no map of that name exists.
+  const paInputBinding* FindBinding(int32_t index, int32_t action) const;
   CInputDevice* GetStickSourceKeyboard() const;
   bool IsKeyPressed(const CInputDevice& keyboard, int32_t channel) const;
   void UpdateRecord(paInputActionRecord& record, int32_t action, paTime dt, const float (&sticks)[4]);
@@ -199,6 +203,8 @@ class CInput {
   bool m_keyboardStickMode = false;
   bool m_lastInputFromPad = true;
   paFixedVector<CInputDevice*, kMaxDevices> m_devices;
+  // The input-map name of each listed device, interned when the list is built.
+  paString m_deviceMapKeys[kMaxDevices];
   int32_t m_deviceChangeIndex = -1;
   // Set when the bound controllers change, so the next GetDevices rebuilds.
   bool m_devicesStale = true;
