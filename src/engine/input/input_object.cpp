@@ -688,7 +688,7 @@ void BindToController(CInput& input, CIInputControlManager* manager, CInputContr
   input.BindToController(manager, info);
 }
 void BindToKeyboardMouse(CInput& input, CIInputControlManager* manager, paLuaOptional<bool> clear) {
-  input.BindToKeyboardMouse(manager, clear.has_value() && *clear);
+  input.BindToKeyboardMouse(manager, clear.m_present && clear.m_value);
 }
 
 int GetPadInfoFunction(lua_State* state) {
