@@ -121,7 +121,7 @@ TEST_F(InputObjectLuaTest, EventsAndActionKeys) {
       {"event:getStickDir('left').y", "-0.25"},
       {"event:getStickDir('right').x", "1"},
       {"event:getStickDir('anything').y", "0.75"},
-      {"event:getGestureInfo().type", "2"},
+      {"event:getGestureInfo().type == ETouchGestureType.LongPress", "true"},
       {"event:getTriggeredEventFlingInfo().id", "3"},
       {"CInputActionKey('Serve', 'Basic').groupName", "Serve"},
       {"CInputActionKey('Serve', 'Basic').eventName", "Basic"},
