@@ -43,6 +43,9 @@ void PushErrorInfo(lua_State* state, const paErrorInfo& info);
 // The enum "ETaskStatus", "CTask" (every engine task, referenced until the
 // script disposes of it) and "CDummyTask" (derived, constructed by scripts).
 void RegisterTasks(lua_State* state);
+// Runs the tasks' binder now unless it has run: for the registrar of a class
+// derived from "CTask", whose table starts as a copy of the base's.
+void RegisterTasksFirst(lua_State* state);
 paLuaClassRecord* GetTaskRecord();
 paLuaClassRecord* GetDummyTaskRecord();
 paLuaClassRecord* GetTaskStatusRecord();

@@ -19,6 +19,7 @@ paLuaBinder s_taskBinder(&paLua::RegisterTasks);
 namespace paLua {
 
 paLuaClassRecord* GetTaskRecord() { return &s_taskRecord; }
+void RegisterTasksFirst(lua_State* state) { s_taskBinder.RunFirst(state); }
 paLuaClassRecord* GetDummyTaskRecord() { return &s_dummyRecord; }
 paLuaClassRecord* GetTaskStatusRecord() { return &s_statusRecord; }
 
