@@ -10,7 +10,7 @@ struct paLuaClassRecord;
 //
 //   EDeviceType kind = paGetDeviceType(device.GetName());   // by handle
 //   int32_t control = paInputMap::FindActionId(kind, actionName);
-//   paInputMap* map = paInputMap::FindInputMap(mapName);
+//   paInputMap* map = paInputMap::FindByName(mapName);
 //
 // A device kind is named by an interned string; since equal texts share one
 // record, a device name is recognised by comparing handles, never texts.

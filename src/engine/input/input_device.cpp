@@ -129,3 +129,4 @@ paLuaBinder s_deviceEventBinder(&RegisterInputDeviceEvent);
 
 paLuaClassRecord* paGetInputDeviceRecord() { return &s_deviceRecord; }
 paLuaClassRecord* paGetInputDeviceEventRecord() { return &s_deviceEventRecord; }
+void paLua::RegisterInputDeviceFirst(lua_State* state) { s_deviceBinder.RunFirst(state); }

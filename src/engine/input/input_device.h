@@ -95,6 +95,10 @@ class CInputDevice {
 // ("CInputDeviceEvent").
 paLuaClassRecord* paGetInputDeviceRecord();
 paLuaClassRecord* paGetInputDeviceEventRecord();
+namespace paLua {
+// Registers "CInputDevice" (once per state) before a binder that extends it.
+void RegisterInputDeviceFirst(lua_State* state);
+}  // namespace paLua
 template <>
 struct paLuaClassOf<CInputDevice> : paLuaReferenceClassOf {
   static paLuaClassRecord* Record() { return paGetInputDeviceRecord(); }

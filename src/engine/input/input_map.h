@@ -5,38 +5,75 @@
 #include "engine/core/containers/fixed_name_hash_map.h"
 #include "engine/core/text/string.h"
 
-// One entry of an input map: two 20-byte halves. The input code owns what
-// they hold; the table only clears the first word of each when it goes.
-struct paInputMapEntry {
-  struct Half {
-    uint32_t m_first;
-    uint8_t m_rest[16];
-  };
-  Half m_halves[2];
+struct lua_State;
+
+// A channel id in a map: the low 31 bits are the channel number of the
+// map's device kind; the top bit marks the inverted direction (the channel's
+// value is negated wherever the binding is evaluated, so a stick pushed
+// left can drive an action).
+inline constexpr uint32_t kInputChannelInverted = 0x80000000u;
+inline constexpr uint32_t kInputChannelNumberMask = 0x7fffffffu;
+
+// One slot of a binding: a list of room 1 holding 0 or 1 channel id. Laid
+// out as 20 bytes (two words the input code does not use): the map record's
+// size is part of the table's fixed storage.
+struct paInputSlot {
+  int32_t count;
+  int32_t capacity;
+  uint32_t channelId;
+  uint32_t unused[2];
 };
-static_assert(sizeof(paInputMapEntry) == 40, "two 20-byte halves");
+static_assert(sizeof(paInputSlot) == 20, "20-byte slots");
+
+// One action's binding: two alternative slots; the action is active on a
+// device when either slot is.
+struct paInputBinding {
+  paInputSlot slots[2];
+};
+static_assert(sizeof(paInputBinding) == 40, "two 20-byte slots");
 
 class paInputMapTable;
 
-// An input map record: 512 entries. The lookups over the input maps and the
-// per-kind action tables are its statics.
+// An input map record: a binding per action id. The lookups over the input
+// maps and the per-kind action tables are its statics.
 struct paInputMap {
-  static constexpr int32_t kEntryCount = 512;
+  static constexpr int32_t kBindingCount = 512;
+  // The game's actions use ids 0 to 57; a read of a map clears those.
+  static constexpr int32_t kGameActionCount = 58;
 
-  paInputMapEntry m_entries[kEntryCount];
+  paInputBinding bindings[kBindingCount];
 
   // The control index of the named action in the kind's action table, or -1
   // (also for a kind outside 0 to 3). A name and another handle interned
   // from the same text answer alike.
   static int32_t FindActionId(uint8_t deviceKind, const paString& name);
-  // The input map stored under the name, or null. The record lies inside the
-  // table and does not move while the table lives.
-  static paInputMap* FindInputMap(const paString& name);
-  // Empties the record of every used slot (entries last to first, the first
-  // word of both halves 0), releases every used key and sets the count to 0.
+  // The input map stored under the name (the same interned string or the
+  // same text), or null. The record lies inside the table and does not move
+  // while the table lives.
+  static paInputMap* FindByName(const paString& name);
+  // Reads one map from a script: the name at `keyIndex`, its bindings table
+  // at `valueIndex` ({[actionId] = channel | {channel, channel} | {{channel}, ...}}).
+  // A new name takes a table slot with every binding empty; any read then
+  // empties the game's actions (0-57) before storing the table's bindings,
+  // so ids above 57 keep what an earlier read stored. Lua errors: a name
+  // that is not a string, an action id that is not an integer within 0-511,
+  // a channel that is not a number (the map keeps the bindings stored before
+  // the error), and an eighth name (the table holds seven).
+  static void ReadFromLua(lua_State* state, int keyIndex, int valueIndex);
+  // ReadFromLua for every pair of the table at `index` ({mapName = bindings}),
+  // in pairs order (a "__pairs" metamethod is honoured).
+  static void ReadAllFromLua(lua_State* state, int index);
+  // The native form of the insertion: the map of the name, added with every
+  // binding empty when new. A full table stops the program.
+  static paInputMap& FindOrAdd(const paString& name);
+  // Empties the record of every used slot (bindings last to first, the
+  // count of both slots 0), releases every used key and sets the count to 0.
   static void Destroy(paInputMapTable& table);
+
+  // Both slots empty (count 0, room 1).
+  static paInputBinding EmptyBinding();
 };
-static_assert(sizeof(paInputMap) == 20480, "512 entries of 40 bytes");
+static_assert(sizeof(paInputMap) == 20480, "512 bindings of 40 bytes");
 
 // A slot of the input-map table: the map's name, then its record.
 struct paInputMapSlot {

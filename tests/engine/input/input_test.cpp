@@ -151,20 +151,21 @@ TEST_F(InputActionTest, LookupsGoByKindAndByText) {
 // ---------------------------------------------------------------------------
 // Input-map table
 
-// Marks every entry of a record: the first word of each half 7, the rest 9.
+// Marks every slot of a record: count 7, the other words 9.
 void Mark(paInputMap& map) {
-  for (paInputMapEntry& entry : map.m_entries) {
-    for (paInputMapEntry::Half& half : entry.m_halves) {
-      half.m_first = 7;
-      memset(half.m_rest, 9, sizeof(half.m_rest));
+  for (paInputBinding& binding : map.bindings) {
+    for (paInputSlot& slot : binding.slots) {
+      slot.count = 7;
+      slot.capacity = 9;
+      slot.channelId = 9;
     }
   }
 }
 
 bool IsDestroyed(const paInputMap& map) {
-  for (const paInputMapEntry& entry : map.m_entries) {
-    for (const paInputMapEntry::Half& half : entry.m_halves) {
-      if (half.m_first != 0 || half.m_rest[15] != 9) return false;
+  for (const paInputBinding& binding : map.bindings) {
+    for (const paInputSlot& slot : binding.slots) {
+      if (slot.count != 0 || slot.channelId != 9) return false;
     }
   }
   return true;
@@ -176,7 +177,7 @@ TEST(InputMapTable, StartsWithNineSlotsForSevenMaps) {
   EXPECT_EQ(g_paInputMapTable.GetGrowStep(), 0);
   EXPECT_EQ(g_paInputMapTable.GetSlotSize(), 20488);
   EXPECT_TRUE(g_paInputMapTable.GetEmptyKey() == nullptr);
-  EXPECT_EQ(paInputMap::FindInputMap(Intern("Default")), nullptr);
+  EXPECT_EQ(paInputMap::FindByName(Intern("Default")), nullptr);
 }
 
 TEST(InputMapTable, FindsStoredMapsByNameAndDestroysThemAtExit) {
@@ -185,10 +186,10 @@ TEST(InputMapTable, FindsStoredMapsByNameAndDestroysThemAtExit) {
   const int32_t held = menu.GetReferenceCount();
   paInputMapSlot* stored = g_paInputMapTable.FindOrAdd(menu);
   Mark(stored->m_map);
-  g_paInputMapTable.FindOrAdd(match)->m_map.m_entries[0].m_halves[1].m_first = 3;
+  g_paInputMapTable.FindOrAdd(match)->m_map.bindings[0].slots[1].count = 3;
 
-  EXPECT_EQ(paInputMap::FindInputMap(Intern("Menu")), &stored->m_map);
-  EXPECT_EQ(paInputMap::FindInputMap(Intern("Replay")), nullptr);
+  EXPECT_EQ(paInputMap::FindByName(Intern("Menu")), &stored->m_map);
+  EXPECT_EQ(paInputMap::FindByName(Intern("Replay")), nullptr);
   EXPECT_EQ(menu.GetReferenceCount(), held + 1);
 
   // The exit handler's teardown.
@@ -198,7 +199,7 @@ TEST(InputMapTable, FindsStoredMapsByNameAndDestroysThemAtExit) {
   EXPECT_EQ(g_paInputMapTable.GetCapacity(), 0);
   EXPECT_EQ(g_paInputMapTable.GetMaxCount(), 0);
   EXPECT_EQ(g_paInputMapTable.GetCount(), 0);
-  EXPECT_EQ(paInputMap::FindInputMap(menu), nullptr);
+  EXPECT_EQ(paInputMap::FindByName(menu), nullptr);
 
   ASSERT_TRUE(g_paInputMapTable.Reserve(7));  // as start-up left it, for the tests after
 }
