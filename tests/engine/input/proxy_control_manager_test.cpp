@@ -251,8 +251,9 @@ TEST_F(ProxyControlManagerLuaTest, AProxyDeviceKeptByAScriptDiesWithTheManager) 
   ASSERT_TRUE(Runs("proxies:setProxyOnlyInput(true); device = proxies:getController(pad0)"));
   EXPECT_EQ(Eval("device:connected()"), "false");
   m_proxies.reset();
-  EXPECT_FALSE(Runs("return device:connected()"));
-  EXPECT_FALSE(Runs("return proxies:getDeviceCount()"));
+  // A Lua error, not a read of freed memory.
+  EXPECT_TRUE(Fails("return device:connected()", "CInputDevice expected"));
+  EXPECT_TRUE(Fails("return proxies:getDeviceCount()", "CIInputControlManager expected"));
 }
 
 }  // namespace
