@@ -13,6 +13,8 @@
 // The Lua enums "EGamepadChannel", "EKeyboardChannel" and
 // "EGamepadConfiguration" are registered in input_enums.cpp.
 
+struct paLuaClassRecord;
+
 inline constexpr int32_t kMouseChannelCount = 6, kKeyboardChannelCount = 213, kPadChannelCount = 36;
 
 // Touch pointers tracked at once (Lua "MAX_POINTERS").
@@ -316,3 +318,6 @@ enum class EGamepadConfiguration : int32_t { Invalid = 0, Full = 1, Handheld = 2
 
 // The family of the active keyboard layout, for the key prompts.
 enum class EKeyboardLayout : uint8_t { English = 0, French = 1, German = 2 };
+
+// The record of the Lua enum "EGamepadChannel", for readers of its values.
+paLuaClassRecord* paGetGamepadChannelRecord();

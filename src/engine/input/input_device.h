@@ -34,6 +34,8 @@ struct CInputDeviceEvent {
   float value = 0.0f;
 };
 
+struct CTouchGestureInfo;
+
 class CInputDevice {
  public:
   // `channelCount` channels, all 0; room for `eventReserve` events, so that a
@@ -53,7 +55,7 @@ class CInputDevice {
   // The pad index for pads, -1 for keyboard and mouse.
   virtual int32_t GetControllerIndex() const { return -1; }
   virtual bool HasTouchGesture() const { return false; }
-  virtual const void* GetTouchGesture() const { return nullptr; }
+  virtual const CTouchGestureInfo* GetTouchGesture() const { return nullptr; }
   virtual void RefreshConnectionStatus() {}
   virtual void SetControllerColour(float /*r*/, float /*g*/, float /*b*/) {}
   virtual void ResetControllerColour() {}

@@ -162,3 +162,5 @@ void RegisterInputEnums(lua_State* state) {
 paLuaBinder s_inputEnumsBinder(&RegisterInputEnums);
 
 }  // namespace
+
+paLuaClassRecord* paGetGamepadChannelRecord() { return &s_gamepadChannelRecord; }
