@@ -2,4 +2,296 @@
 
 #include <lua.hpp>
 
-void paLua::PushInputActionMap(lua_State* state, paInputMap* /*map*/) { lua_pushnil(state); }
+#include "engine/input/input_action_types.h"
+#include "engine/luabind/lua_binding_list.h"
+#include "engine/luabind/lua_class_record.h"
+#include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_object.h"
+#include "engine/luabind/lua_object_cast.h"
+
+// Script face of the input maps. Six classes over three engine records: the
+// map, one action's binding and one slot each have a class of their own and
+// a container class ("CActionInputsArray", "CActionInputChannels") over the
+// same memory, and the channel word has one. The container classes reach the
+// memory through layout-identical wrappers so that each class has its own
+// C++ type; the bridge keys live references by address and class, so the
+// views of one address stay apart.
+
+namespace {
+
+// The views: each is its first member, so a pointer to the member is a
+// pointer to the view.
+struct paActionInputsArray {
+  paInputBinding binding;
+};
+struct paActionInputChannels {
+  paInputSlot slot;
+};
+struct paInputChannelInfoWord {
+  uint32_t word;
+};
+
+constinit paLuaClassRecord s_actionMapRecord;
+constinit paLuaClassRecord s_inputsRecord;
+constinit paLuaClassRecord s_inputsArrayRecord;
+constinit paLuaClassRecord s_channelsRecord;
+constinit paLuaClassRecord s_channelListRecord;
+constinit paLuaClassRecord s_channelInfoRecord;
+
+}  // namespace
+
+template <>
+struct paLuaClassOf<paInputMap> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &s_actionMapRecord; }
+};
+template <>
+struct paLuaClassOf<paInputBinding> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &s_inputsRecord; }
+};
+template <>
+struct paLuaClassOf<paActionInputsArray> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &s_inputsArrayRecord; }
+};
+template <>
+struct paLuaClassOf<paInputSlot> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &s_channelsRecord; }
+};
+template <>
+struct paLuaClassOf<paActionInputChannels> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &s_channelListRecord; }
+};
+template <>
+struct paLuaClassOf<paInputChannelInfoWord> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return &s_channelInfoRecord; }
+};
+
+namespace {
+
+constexpr int32_t kSlotsPerBinding = 2;
+
+paActionInputsArray* AsArray(paInputBinding& binding) { return reinterpret_cast<paActionInputsArray*>(&binding); }
+paActionInputChannels* AsList(paInputSlot& slot) { return reinterpret_cast<paActionInputChannels*>(&slot); }
+paInputChannelInfoWord* AsInfo(uint32_t& word) { return reinterpret_cast<paInputChannelInfoWord*>(&word); }
+
+// The slot of a channel-list argument, given as either class of a slot.
+const paInputSlot* CheckSlotArgument(lua_State* state, int index) {
+  if (lua_type(state, index) == LUA_TUSERDATA) {
+    const paLuaObjectHeader* header = paLua::ToObjectHeader(state, index);
+    if (header && header->m_object &&
+        (header->GetRecord() == &s_channelsRecord || header->GetRecord() == &s_channelListRecord)) {
+      return static_cast<const paInputSlot*>(header->m_object);
+    }
+  }
+  luaL_argerror(state, index,
+                lua_pushfstring(state, "CInputActionMapInputChannels expected, got %s", luaL_typename(state, index)));
+  return nullptr;  // not reached: the error does not return
+}
+
+// ---- CInputActionMap ------------------------------------------------------
+
+// map:getInputsForKey(action): any id of the map (0-511) as a number, an
+// "EInputType" value or its name.
+int GetInputsForKey(lua_State* state) {
+  paInputMap& map = paLuaStack<paInputMap&>::Get(state, 1);
+  const int32_t action = paLua::CheckInputEnum(state, paLua::GetInputTypeRecord(), 2, paInputMap::kBindingCount);
+  return paLua::PushObject(state, &s_inputsRecord, &map.bindings[action]);
+}
+
+// ---- CInputActionMapInputs and CActionInputsArray -------------------------
+
+paActionInputsArray* GetInputs(paInputBinding& binding) { return AsArray(binding); }
+void ClearBinding(paInputBinding& binding) { binding = paInputMap::EmptyBinding(); }
+
+int32_t GetSlotCount(const paActionInputsArray&) { return kSlotsPerBinding; }
+
+paInputSlot& CheckSlotIndex(lua_State* state, paActionInputsArray& inputs, int index) {
+  const int64_t slot = paLua::CheckIntegerIn(state, index, 1, kSlotsPerBinding);
+  return inputs.binding.slots[slot - 1];
+}
+
+int GetSlot(lua_State* state) {
+  paActionInputsArray& inputs = paLuaStack<paActionInputsArray&>::Get(state, 1);
+  return paLua::PushObject(state, &s_channelsRecord, &CheckSlotIndex(state, inputs, 2));
+}
+
+// inputs:set(i, list): the list's count and word copied into slot i.
+int SetSlot(lua_State* state) {
+  paActionInputsArray& inputs = paLuaStack<paActionInputsArray&>::Get(state, 1);
+  paInputSlot& slot = CheckSlotIndex(state, inputs, 2);
+  const paInputSlot* source = CheckSlotArgument(state, 3);
+  slot.count = source->count;
+  slot.channelId = source->channelId;
+  return 0;
+}
+
+// The step of "iter": (self, i) -> i + 1 and its element, or nothing past
+// the end.
+int NextSlot(lua_State* state) {
+  paActionInputsArray& inputs = paLuaStack<paActionInputsArray&>::Get(state, 1);
+  const lua_Integer next = luaL_checkinteger(state, 2) + 1;
+  if (next < 1 || next > kSlotsPerBinding) return 0;
+  lua_pushinteger(state, next);
+  paLua::PushObject(state, &s_channelsRecord, &inputs.binding.slots[next - 1]);
+  return 2;
+}
+int IterateSlots(lua_State* state) {
+  (void)paLuaStack<paActionInputsArray&>::Get(state, 1);
+  lua_pushcfunction(state, &NextSlot);
+  lua_pushvalue(state, 1);
+  lua_pushinteger(state, 0);
+  return 3;
+}
+
+int SlotsAsTable(lua_State* state) {
+  paActionInputsArray& inputs = paLuaStack<paActionInputsArray&>::Get(state, 1);
+  lua_createtable(state, kSlotsPerBinding, 0);
+  for (int32_t slot = 0; slot < kSlotsPerBinding; ++slot) {
+    paLua::PushObject(state, &s_channelsRecord, &inputs.binding.slots[slot]);
+    lua_rawseti(state, -2, slot + 1);
+  }
+  return 1;
+}
+
+// ---- CInputActionMapInputChannels and CActionInputChannels ----------------
+
+paActionInputChannels* GetChannels(paInputSlot& slot) { return AsList(slot); }
+int32_t GetChannelCount(const paActionInputChannels& list) { return list.slot.count; }
+void ClearChannels(paActionInputChannels& list) { list.slot.count = 0; }
+
+// A 1-based index of a word the list holds.
+uint32_t& CheckWordIndex(lua_State* state, paActionInputChannels& list, int index) {
+  if (list.slot.count <= 0) luaL_argerror(state, index, "channel index out of range: the list is empty");
+  (void)paLua::CheckIntegerIn(state, index, 1, list.slot.count);
+  return list.slot.channelId;
+}
+
+uint32_t CheckInfoArgument(lua_State* state, int index) {
+  return paLuaStack<paInputChannelInfoWord&>::Get(state, index).word;
+}
+
+int GetWord(lua_State* state) {
+  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
+  return paLua::PushObject(state, &s_channelInfoRecord, AsInfo(CheckWordIndex(state, list, 2)));
+}
+
+int SetWord(lua_State* state) {
+  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
+  uint32_t& word = CheckWordIndex(state, list, 2);
+  word = CheckInfoArgument(state, 3);
+  return 0;
+}
+
+// list:add(info): true, or false (nothing changed) when the list is full.
+int AddWord(lua_State* state) {
+  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
+  const uint32_t word = CheckInfoArgument(state, 2);
+  const bool room = list.slot.count < list.slot.capacity && list.slot.count < 1;
+  if (room) {
+    list.slot.channelId = word;
+    ++list.slot.count;
+  }
+  lua_pushboolean(state, room);
+  return 1;
+}
+
+// list:insertAt(info, i): i from 1 to count + 1; false (nothing changed)
+// when the list is full.
+int InsertWord(lua_State* state) {
+  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
+  const uint32_t word = CheckInfoArgument(state, 2);
+  (void)paLua::CheckIntegerIn(state, 3, 1, list.slot.count + 1);
+  const bool room = list.slot.count < list.slot.capacity && list.slot.count < 1;
+  if (room) {
+    list.slot.channelId = word;
+    ++list.slot.count;
+  }
+  lua_pushboolean(state, room);
+  return 1;
+}
+
+int NextWord(lua_State* state) {
+  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
+  const lua_Integer next = luaL_checkinteger(state, 2) + 1;
+  if (next < 1 || next > list.slot.count) return 0;
+  lua_pushinteger(state, next);
+  paLua::PushObject(state, &s_channelInfoRecord, AsInfo(list.slot.channelId));
+  return 2;
+}
+int IterateWords(lua_State* state) {
+  (void)paLuaStack<paActionInputChannels&>::Get(state, 1);
+  lua_pushcfunction(state, &NextWord);
+  lua_pushvalue(state, 1);
+  lua_pushinteger(state, 0);
+  return 3;
+}
+
+int WordsAsTable(lua_State* state) {
+  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
+  lua_createtable(state, list.slot.count > 0 ? 1 : 0, 0);
+  if (list.slot.count > 0) {
+    paLua::PushObject(state, &s_channelInfoRecord, AsInfo(list.slot.channelId));
+    lua_rawseti(state, -2, 1);
+  }
+  return 1;
+}
+
+// ---- CInputActionMapInputChannelInfo --------------------------------------
+
+int32_t GetInfoChannel(const paInputChannelInfoWord& info) { return paInputChannelInfo::Channel(info.word); }
+// A new channel number also makes the direction positive.
+void SetInfoChannel(paInputChannelInfoWord& info, paLuaIntegerIn<0, kInputChannelNumberMask> channel) {
+  info.word = paInputChannelInfo::Make(static_cast<int32_t>(channel), 1);
+}
+int32_t GetInfoDirection(const paInputChannelInfoWord& info) { return paInputChannelInfo::Direction(info.word); }
+void SetInfoDirection(paInputChannelInfoWord& info, double direction) {
+  info.word = paInputChannelInfo::Make(paInputChannelInfo::Channel(info.word), direction < 0.0 ? -1 : 1);
+}
+uint32_t GetRawChannelInfo(const paInputChannelInfoWord& info) { return info.word; }
+
+void RegisterInputActionMap(lua_State* state) {
+  paLua::RegisterInputActionEnumsFirst(state);
+  paLua::ReferenceClass<paInputMap>(state, &s_actionMapRecord, "CInputActionMap")
+      .Method("getInputsForKey", &GetInputsForKey)
+      .End();
+  paLua::ReferenceClass<paInputBinding>(state, &s_inputsRecord, "CInputActionMapInputs")
+      .Property<&GetInputs>("inputs")
+      .Method<&ClearBinding>("clear")
+      .End();
+  paLua::ReferenceClass<paActionInputsArray>(state, &s_inputsArrayRecord, "CActionInputsArray")
+      .Property<&GetSlotCount>("count")
+      .Method("get", &GetSlot)
+      .Method("at", &GetSlot)
+      .Method("iter", &IterateSlots)
+      .Property("asTable", &SlotsAsTable, nullptr)
+      .Method("set", &SetSlot)
+      .End();
+  paLua::ReferenceClass<paInputSlot>(state, &s_channelsRecord, "CInputActionMapInputChannels")
+      .Property<&GetChannels>("channels")
+      .End();
+  paLua::ReferenceClass<paActionInputChannels>(state, &s_channelListRecord, "CActionInputChannels")
+      .Property<&GetChannelCount>("count")
+      .Method("get", &GetWord)
+      .Method("at", &GetWord)
+      .Method("iter", &IterateWords)
+      .Property("asTable", &WordsAsTable, nullptr)
+      .Method("add", &AddWord)
+      .Method("set", &SetWord)
+      .Method("insertAt", &InsertWord)
+      .Method<&ClearChannels>("clear")
+      .End();
+  paLua::ReferenceClass<paInputChannelInfoWord>(state, &s_channelInfoRecord, "CInputActionMapInputChannelInfo")
+      .Property<&GetInfoChannel, &SetInfoChannel>("channel")
+      .Property<&GetInfoDirection, &SetInfoDirection>("direction")
+      .Property<&GetRawChannelInfo>("rawChannelInfo")
+      .End();
+}
+
+paLuaBinder s_inputActionMapBinder(&RegisterInputActionMap);
+
+}  // namespace
+
+void paLua::RegisterInputActionMapFirst(lua_State* state) { s_inputActionMapBinder.RunFirst(state); }
+
+void paLua::PushInputActionMap(lua_State* state, paInputMap* map) { paLua::PushObject(state, &s_actionMapRecord, map); }
+
+paLuaClassRecord* paLua::GetInputActionMapRecord() { return &s_actionMapRecord; }

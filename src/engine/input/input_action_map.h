@@ -33,7 +33,14 @@ constexpr uint32_t Make(int32_t channel, int32_t direction) {
 }
 }  // namespace paInputChannelInfo
 
+struct paLuaClassRecord;
+
 namespace paLua {
+// Registers the six classes (once per state) before a binder that hands
+// maps out; called with the namespace table on the stack top.
+void RegisterInputActionMapFirst(lua_State* state);
+// The record of "CInputActionMap" (a reference to a paInputMap).
+paLuaClassRecord* GetInputActionMapRecord();
 // Pushes the map as a "CInputActionMap" reference; nil for null.
 void PushInputActionMap(lua_State* state, paInputMap* map);
 }  // namespace paLua

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <lua.hpp>
 
+#include "engine/input/input_action_types.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_object_cast.h"
 
@@ -56,14 +57,19 @@ bool PushField(lua_State* state, int entryIndex, const char* name) {
   return !lua_isnil(state, -1);
 }
 
-void ReadEnumField(lua_State* state, int entryIndex, int32_t id, const char* name, int32_t& field) {
+// An enumeration field: its enum's value object, an entry name or an
+// integer within the enum's entries.
+void ReadEnumField(lua_State* state, int entryIndex, int32_t id, const char* name, paLuaClassRecord* record,
+                   int32_t count, int32_t& field) {
   if (PushField(state, entryIndex, name)) {
-    int64_t value = 0;
-    if (!ToWholeNumber(state, -1, value) || value < 0) {
-      luaL_error(state, "action properties: action %d: '%s' must be an integer of at least 0, got %s", id, name,
-                 lua_type(state, -1) == LUA_TNUMBER ? lua_tostring(state, -1) : luaL_typename(state, -1));
+    int32_t value = 0;
+    if (!paLua::ReadInputEnum(state, record, -1, count, value)) {
+      luaL_error(state, "action properties: action %d: '%s' must be an %s (an entry, its name or an integer from 0 to %d), got %s",
+                 id, name, paLua::GetInputEnumName(record), count - 1,
+                 lua_type(state, -1) == LUA_TNUMBER || lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1)
+                                                                                         : luaL_typename(state, -1));
     }
-    field = static_cast<int32_t>(value);
+    field = value;
   }
   lua_pop(state, 1);
 }
@@ -94,12 +100,16 @@ void ReadEntry(lua_State* state, int keyIndex, int entryIndex) {
   }
   Record record = {};
   record.deadzone = paInputActionProperties::kDefaultDeadzone;
-  ReadEnumField(state, entryIndex, id, "trigger", record.trigger);
+  ReadEnumField(state, entryIndex, id, "trigger", paLua::GetTriggerTypeRecord(),
+                static_cast<int32_t>(ETriggerType::Count), record.trigger);
   ReadNumberField(state, entryIndex, id, "timeout", record.timeout);
   ReadNumberField(state, entryIndex, id, "deadzone", record.deadzone);
-  ReadEnumField(state, entryIndex, id, "stickPattern", record.stickPattern);
-  ReadEnumField(state, entryIndex, id, "touchGesture", record.touchGesture);
-  ReadEnumField(state, entryIndex, id, "flingGesture", record.flingGesture);
+  ReadEnumField(state, entryIndex, id, "stickPattern", paLua::GetStickPatternRecord(),
+                static_cast<int32_t>(EStickPattern::Count), record.stickPattern);
+  ReadEnumField(state, entryIndex, id, "touchGesture", paLua::GetTouchGestureTypeRecord(),
+                static_cast<int32_t>(ETouchGestureType::Count), record.touchGesture);
+  ReadEnumField(state, entryIndex, id, "flingGesture", paLua::GetFlingGestureRecord(),
+                static_cast<int32_t>(EFlingGesture::Count), record.flingGesture);
   ReadFlagField(state, entryIndex, "userRebindable", record.userRebindable);
   ReadFlagField(state, entryIndex, "hidden", record.hidden);
   record.defined = true;

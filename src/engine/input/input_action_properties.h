@@ -43,7 +43,8 @@ class paInputActionProperties {
   // raised before the entry is stored (entries read before it stay): an id
   // that is not an integer (or enum value) within 0-511, an entry that is not
   // a table, a "timeout" or "deadzone" that is not a number, an enumeration
-  // field that is not an integer (or enum value) of at least 0.
+  // field that is not its enum's value, entry name or an integer within its
+  // entries.
   static void ReadTable(lua_State* state, int index);
 
   // The same as a script function of one argument, the table.

@@ -140,50 +140,53 @@ bool paLua::ToInputEnum(lua_State* state, paLuaClassRecord* record, int index, i
 
 void paLua::RegisterInputActionEnumsFirst(lua_State* state) { s_inputActionEnumsBinder.RunFirst(state); }
 
-int32_t paLua::CheckInputEnum(lua_State* state, paLuaClassRecord* record, int index, int32_t count) {
-  const EnumDescription* description = FindDescription(record);
-  const char* enumName = description ? description->name : (record->m_name ? record->m_name : "enum");
-  int32_t value = -1;
-  bool read = false;
+bool paLua::ReadInputEnum(lua_State* state, paLuaClassRecord* record, int index, int32_t count, int32_t& value) {
   switch (lua_type(state, index)) {
     case LUA_TNUMBER: {
       const lua_Number number = lua_tonumber(state, index);
       // The range test keeps the conversion defined and refuses NaN.
-      if (number >= 0.0 && number < static_cast<lua_Number>(count) && std::floor(number) == number) {
-        value = static_cast<int32_t>(number);
-        read = true;
-      }
-      break;
+      if (!(number >= 0.0 && number < static_cast<lua_Number>(count)) || std::floor(number) != number) return false;
+      value = static_cast<int32_t>(number);
+      return true;
     }
     case LUA_TSTRING: {
+      const EnumDescription* description = FindDescription(record);
+      if (!description) return false;
       const char* text = lua_tostring(state, index);
-      if (description) {
-        const int32_t entries = static_cast<int32_t>(description->entries.size());
-        for (int32_t entry = 0; entry < entries && entry < count; ++entry) {
-          if (strcmp(description->entries[static_cast<size_t>(entry)], text) == 0) {
-            value = entry;
-            read = true;
-            break;
-          }
+      const int32_t entries = static_cast<int32_t>(description->entries.size());
+      for (int32_t entry = 0; entry < entries && entry < count; ++entry) {
+        if (strcmp(description->entries[static_cast<size_t>(entry)], text) == 0) {
+          value = entry;
+          return true;
         }
       }
-      break;
+      return false;
     }
     case LUA_TUSERDATA: {
-      const paLuaClassRecord* objectRecord = nullptr;
-      read = ToEnumObject(state, index, value, objectRecord) && objectRecord == record && value >= 0 && value < count;
-      break;
+      int32_t read = 0;
+      if (!ToInputEnum(state, record, index, read) || read < 0 || read >= count) return false;
+      value = read;
+      return true;
     }
     default:
-      break;
+      return false;
   }
-  if (!read) {
+}
+
+const char* paLua::GetInputEnumName(paLuaClassRecord* record) {
+  const EnumDescription* description = FindDescription(record);
+  return description ? description->name : (record->m_name ? record->m_name : "enum");
+}
+
+int32_t paLua::CheckInputEnum(lua_State* state, paLuaClassRecord* record, int index, int32_t count) {
+  int32_t value = 0;
+  if (!ReadInputEnum(state, record, index, count, value)) {
     const char* given = lua_type(state, index) == LUA_TNUMBER || lua_type(state, index) == LUA_TSTRING
                             ? lua_pushfstring(state, "'%s'", lua_tostring(state, index))
                             : luaL_typename(state, index);
     luaL_argerror(state, index,
                   lua_pushfstring(state, "%s expected (an entry, its name or an integer from 0 to %d), got %s",
-                                  enumName, count - 1, given));
+                                  GetInputEnumName(record), count - 1, given));
   }
   return value;
 }

@@ -144,6 +144,13 @@ void RegisterInputActionEnumsFirst(lua_State* state);
 // Lua error naming the enum unless 0 <= value < count.
 int32_t CheckInputEnum(lua_State* state, paLuaClassRecord* record, int index, int32_t count);
 
+// The value at `index` read as CheckInputEnum reads it; false (value
+// untouched) instead of the error.
+bool ReadInputEnum(lua_State* state, paLuaClassRecord* record, int index, int32_t count, int32_t& value);
+
+// The enum's script name ("ETriggerType"), for messages.
+const char* GetInputEnumName(paLuaClassRecord* record);
+
 // The value of the enum's value object at `index`; false (value untouched)
 // for anything else, a value object of another enum included.
 bool ToInputEnum(lua_State* state, paLuaClassRecord* record, int index, int32_t& value);

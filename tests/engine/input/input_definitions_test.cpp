@@ -206,9 +206,11 @@ TEST_F(InputActionPropertiesTest, AWrongEntryIsALuaErrorAndStoresNothingOfIt) {
   ExpectErrors({
       {"initActionProperties({[4] = {timeout = 'soon'}})", "'timeout': number expected, got string"},
       {"initActionProperties({[4] = {deadzone = {}}})", "'deadzone': number expected, got table"},
-      {"initActionProperties({[4] = {trigger = -1}})", "'trigger' must be an integer of at least 0"},
-      {"initActionProperties({[4] = {stickPattern = 1.5}})", "'stickPattern' must be an integer"},
-      {"initActionProperties({[4] = {flingGesture = 'x'}})", "'flingGesture' must be an integer"},
+      {"initActionProperties({[4] = {trigger = -1}})", "'trigger' must be an ETriggerType"},
+      {"initActionProperties({[4] = {trigger = 8}})", "integer from 0 to 7), got 8"},
+      {"initActionProperties({[4] = {stickPattern = 1.5}})", "'stickPattern' must be an EStickPattern"},
+      {"initActionProperties({[4] = {flingGesture = 'x'}})", "'flingGesture' must be an EFlingGesture"},
+      {"initActionProperties({[4] = {touchGesture = EFlingGesture.Single}})", "must be an ETouchGestureType"},
       {"initActionProperties({[4] = 7})", "action 4: table expected, got number"},
       {"initActionProperties({[512] = {}})", "action id must be an integer from 0 to 511, got 512"},
       {"initActionProperties({[-1] = {}})", "from 0 to 511, got -1"},
@@ -221,12 +223,15 @@ TEST_F(InputActionPropertiesTest, AWrongEntryIsALuaErrorAndStoresNothingOfIt) {
   EXPECT_FALSE(At(511).defined);
 }
 
-// Scripts may key the table by an enum value and give enum values for the
-// enumeration fields.
+// Scripts may key the table by an enum value, and give each enumeration
+// field as its enum's value or entry name.
 TEST_F(InputActionPropertiesTest, EnumValuesReadAsTheirIntegers) {
-  ASSERT_TRUE(Runs("initActionProperties({[EGamepadChannel.Circle] = {trigger = EGamepadConfiguration.Dual}})"));
+  ASSERT_TRUE(Runs("initActionProperties({[EGamepadChannel.Circle] = {trigger = ETriggerType.Up,"
+                   " stickPattern = 'Roll90To0CW', flingGesture = EFlingGesture.DoubleUpwardsFast}})"));
   EXPECT_TRUE(At(8).defined);
   EXPECT_EQ(At(8).trigger, 4);
+  EXPECT_EQ(At(8).stickPattern, 3);
+  EXPECT_EQ(At(8).flingGesture, 14);
 }
 
 TEST_F(InputActionPropertiesTest, APairsMetamethodIsWalked) {
