@@ -7,6 +7,8 @@
 #include "engine/input/input_controller_functions.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
+#include "engine/luabind/lua_class_table.h"
+#include "engine/luabind/types/enum_binder.h"
 
 // No event reserve: the virtual pad never makes events.
 CInputDevicePadVirtual::CInputDevicePadVirtual(int32_t padIndex)
@@ -34,11 +36,28 @@ namespace {
 
 constinit paLuaClassRecord s_virtualPadRecord;
 
-// pad:setInputChannelValue(channel, value): the channel as an
-// "EGamepadChannel" value, its name or its number.
+// An "EGamepadChannel" argument: its value object, an entry name (aliases
+// too, as the enum table maps every name to its entry) or a number 0-35.
+int32_t CheckGamepadChannel(lua_State* state, int index) {
+  paLuaClassRecord* record = paGetGamepadChannelRecord();
+  if (lua_type(state, index) == LUA_TSTRING) {
+    paLua::PushClassTable(record, state);
+    lua_pushvalue(state, index);
+    lua_rawget(state, -2);
+    if (lua_type(state, -1) == LUA_TUSERDATA) {
+      const int32_t channel = paLua::CheckEnum(state, record, lua_gettop(state));
+      lua_pop(state, 2);
+      return channel;
+    }
+    lua_pop(state, 2);
+  }
+  return paLua::CheckInputEnum(state, record, index, kPadChannelCount);
+}
+
+// pad:setInputChannelValue(channel, value).
 int SetInputChannelValueFunction(lua_State* state) {
   CInputDevicePadVirtual& pad = paLuaStack<CInputDevicePadVirtual&>::Get(state, 1);
-  const int32_t channel = paLua::CheckInputEnum(state, paGetGamepadChannelRecord(), 2, kPadChannelCount);
+  const int32_t channel = CheckGamepadChannel(state, 2);
   const float value = static_cast<float>(luaL_checknumber(state, 3));
   (void)pad.SetInputChannelValue(channel, value);
   return 0;

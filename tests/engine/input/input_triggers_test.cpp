@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/input/input_action_types.h"
+#include "engine/input/touch_gesture.h"
 #include "input_object_fixture.h"
 
 namespace {
@@ -57,6 +58,9 @@ TEST_F(InputTriggerTest, TriggerRulesOverScriptedPresses) {
        DoubleTap, 0.3, 0.1,
        {{0.5, 0, false}, {0.1, 1, false}, {0.1, 0, false}, {0.2, 0, false}, {0.2, 1, false}}},
       {"a value below the dead zone is not active", Down, 0.25, 0.1, {{0.1, 0.05f, false}, {0.1, 0.1f, true}}},
+      // A bound slot with dead zone 0 counts a resting channel as active
+      // (0 <= 0); scripts default to 0.1.
+      {"dead zone 0 is active at rest", Down, 0.25, 0.0, {{0.1, 0, true}}},
       {"a suppressed press is swallowed once",
        Press, 0.25, 0.1,
        {{0.1, 1, false, Step::None, Step::Suppress}, {0.1, 0, false}, {0.1, 1, true}}},
@@ -151,6 +155,51 @@ TEST_F(InputTriggerTest, RecordsAreFoundByActionIdAcrossGaps) {
   EXPECT_TRUE(input->FindRecord(2)->pending);
   EXPECT_FALSE(input->FindRecord(0)->pending);
   EXPECT_FALSE(input->ReadActionEvent(1, nullptr));
+}
+
+// A pad that reports a touch gesture, as touch devices of other platforms do.
+class GesturePad final : public CInputDevice {
+ public:
+  GesturePad() : CInputDevice(kPadChannelCount, 0) {}
+  EDeviceType GetType() const override { return EDeviceType::Pad; }
+  void Latch() override {}
+  void Poll(int64_t) override {}
+  bool IsConnected() const override { return true; }
+  int32_t GetControllerIndex() const override { return 1; }
+  bool HasTouchGesture() const override { return true; }
+  const CTouchGestureInfo* GetTouchGesture() const override { return &gesture; }
+
+  CTouchGestureInfo gesture;
+};
+
+TEST_F(InputTriggerTest, TouchGestureActionsFollowTheCurrentGesture) {
+  GesturePad touchPad;
+  ASSERT_TRUE(list.Add(&touchPad));
+  const int32_t longPress = static_cast<int32_t>(ETouchGestureType::LongPress);
+  DefineActions("{[0] = {trigger = 3, touchGesture = " + std::to_string(longPress) + "}}");
+  auto input = MakeInput();
+  CInputControllerInfo info = PadInfo(1);
+  input->BindToController(&manager, info);
+
+  struct Case {
+    int32_t type;
+    bool pending;
+  } cases[] = {{0, false}, {static_cast<int32_t>(ETouchGestureType::Fling), false}, {longPress, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    touchPad.gesture.type = c.type;
+    touchPad.gesture.axis = paVec2{0.5f, 0.25f};
+    input->Update(paTime::FromSeconds(0.1f));
+    EXPECT_EQ(input->FindRecord(0)->pending, c.pending);
+    EXPECT_EQ(input->GetCurrentGesture().type, c.type);
+  }
+  touchPad.gesture.type = longPress;
+  input->Update(paTime::FromSeconds(0.1f));
+  CInputEvent event;
+  ASSERT_TRUE(input->ReadActionEvent(0, &event));
+  EXPECT_EQ(event.gesture.type, longPress);
+  EXPECT_EQ(event.gesture.axis.x, 0.5f);
+  EXPECT_FALSE(input->FindRecord(0)->pending);  // consumed
 }
 
 }  // namespace
