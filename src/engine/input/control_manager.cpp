@@ -260,3 +260,5 @@ void RegisterControlManager(lua_State* state) {
 paLuaBinder s_controlManagerBinder(&RegisterControlManager);
 
 }  // namespace
+
+void paLua::RegisterControlManagerFirst(lua_State* state) { s_controlManagerBinder.RunFirst(state); }

@@ -107,6 +107,11 @@ class CInputControlManager : public CIInputControlManager {
 
 paLuaClassRecord* paGetInputControlManagerInterfaceRecord();
 paLuaClassRecord* paGetInputControlManagerRecord();
+// Classes derived from "CIInputControlManager" register after it and take
+// its methods over.
+namespace paLua {
+void RegisterControlManagerFirst(lua_State* state);
+}
 template <>
 struct paLuaClassOf<CIInputControlManager> : paLuaReferenceClassOf {
   static paLuaClassRecord* Record() { return paGetInputControlManagerInterfaceRecord(); }

@@ -8,7 +8,9 @@
 
 #include "engine/app/engine_services.h"
 #include "engine/app/environment.h"
+#include "engine/app/game_engine_object.h"
 #include "engine/app/init_thread_context.h"
+#include "engine/app/service_getters.h"
 #include "engine/app/service_map.h"
 #include "engine/input/control_manager.h"
 #include "engine/input/input_action_tables.h"
@@ -16,6 +18,10 @@
 #include "engine/input/input_definitions.h"
 #include "engine/input/input_device.h"
 #include "engine/input/input_device_manager.h"
+#include "engine/input/input_map.h"
+#include "engine/input/proxy_control_manager.h"
+#include "engine/input/vibration.h"
+#include "engine/luabind/lua_test_fixture.h"
 
 namespace {
 
@@ -127,6 +133,114 @@ TEST_F(InputStartupTest, AControlManagerWithoutDevicesFailsStartUp) {
   input.EnterServices(map);
   input.Shutdown(m_slots);
   EXPECT_EQ(input.GetControlManager(), nullptr);
+}
+
+// Runs the three points and enters the services.
+void StartAll(paInputStartup& input, const paInitThreadContext& context, paServiceMap& map) {
+  for (paStartupExtensionPoint point : {paStartupExtensionPoint::InputDevices, paStartupExtensionPoint::ControlManager,
+                                        paStartupExtensionPoint::InputDefinitions}) {
+    ASSERT_TRUE(input.OnInitThreadPoint(point, context));
+  }
+  input.EnterServices(map);
+}
+
+TEST_F(InputStartupTest, ProxyInputPutsTheProxyInFrontOfTheControlManager) {
+  m_switches.SetArgView("proxyinput", "");
+  paInputStartup input(&FindTwoPads, false);
+  paServiceMap map;
+  StartAll(input, m_context, map);
+  CProxyControlManager* proxy = input.GetProxyControlManager();
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->GetDeviceCount(), 2 + 6) << "started: the real pads and the six proxies";
+  EXPECT_EQ(proxy->GetChangeCount(), 1);
+
+  // Scripts reach the proxy under both names; the frame updates both
+  // managers.
+  EXPECT_EQ(map.Find("controlManager"), static_cast<CIInputControlManager*>(proxy));
+  EXPECT_EQ(map.Find("proxyControlManager"), proxy);
+  EXPECT_NE(map.Find("vibrationManager"), nullptr);
+  EXPECT_EQ(map.Find("vibrationManager"), input.GetVibrationManager());
+  input.HandOver(m_slots);
+  EXPECT_EQ(m_slots.controlManager, input.GetControlManager());
+  EXPECT_EQ(m_slots.proxyControlManager, proxy);
+
+  input.Shutdown(m_slots);
+  EXPECT_EQ(m_slots.controlManager, nullptr);
+  EXPECT_EQ(m_slots.proxyControlManager, nullptr);
+  EXPECT_EQ(input.GetProxyControlManager(), nullptr);
+  EXPECT_EQ(input.GetControlManager(), nullptr);
+  EXPECT_EQ(input.GetVibrationManager(), nullptr);
+  EXPECT_EQ(g_destroyed, 2);
+}
+
+TEST_F(InputStartupTest, WithoutTheSwitchThereIsNoProxyAndShutdownEmptiesTheInputMaps) {
+  paInputStartup input(&FindTwoPads, false);
+  paServiceMap map;
+  StartAll(input, m_context, map);
+  EXPECT_EQ(input.GetProxyControlManager(), nullptr);
+  EXPECT_TRUE(map.Contains("proxyControlManager"));
+  EXPECT_EQ(map.Find("proxyControlManager"), nullptr);
+  EXPECT_EQ(map.Find("controlManager"), static_cast<CIInputControlManager*>(input.GetControlManager()));
+  input.HandOver(m_slots);
+  EXPECT_EQ(m_slots.proxyControlManager, nullptr);
+
+  // A map the scripts made during the run is gone after shut-down.
+  const paString name = paString::FromCString("Gamepad");
+  (void)paInputMap::FindOrAdd(name);
+  ASSERT_NE(paInputMap::FindByName(name), nullptr);
+  input.Shutdown(m_slots);
+  EXPECT_EQ(paInputMap::FindByName(name), nullptr);
+  EXPECT_EQ(g_paInputMapTable.GetCount(), 0);
+}
+
+// The services as scripts see them through the engine object's getters.
+class InputStartupLuaTest : public LuaTest {
+ protected:
+  void RegisterBinders() override {
+    RunAllBinders();
+    SetGlobalObject("engine", *paLua::GetGameEngineRecord(), &m_engine);
+  }
+  void TearDown() override {
+    paInputDefinitions::SetUsingSwappedConfirm(false);
+    paClearInputActionTables();
+    m_switches.Destroy();
+    LuaTest::TearDown();
+  }
+
+  // Starts input with or without "proxyinput" and builds the getters.
+  void Start(paInputStartup& input, bool proxyInput) {
+    if (proxyInput) m_switches.SetArgView("proxyinput", "");
+    paInitThreadContext context;
+    context.switches = &m_switches;
+    StartAll(input, context, m_map);
+    // Other subsystems' classes are not all linked in here: their getters
+    // answer nil, which the build reports; input's are bound.
+    (void)paBuildServiceMap(L, m_map, paServiceMapRoots{nullptr, nullptr, &m_switches}, nullptr);
+  }
+
+  CGameEngine m_engine;
+  paEnvironment m_switches;
+  paServiceMap m_map;
+  paEngineServices m_slots;
+};
+
+TEST_F(InputStartupLuaTest, WithProxyInputBothGettersAnswerTheProxy) {
+  paInputStartup input(&FindTwoPads, false);
+  Start(input, /*proxyInput=*/true);
+  ExpectTexts({{"engine:getProxyControlManager():getDeviceCount()", "8"},
+               {"engine:getControlManager():getDeviceCount()", "8"},
+               {"engine:getProxyControlManager().deviceChangeIndex", "1"},
+               {"engine:getVibrationManager() ~= nil", "true"}});
+  input.Shutdown(m_slots);
+}
+
+TEST_F(InputStartupLuaTest, WithoutProxyInputTheProxyGetterAnswersNil) {
+  paInputStartup input(&FindTwoPads, false);
+  Start(input, /*proxyInput=*/false);
+  ExpectTexts({{"engine:getProxyControlManager()", "nil"},
+               {"engine:getControlManager():getDeviceCount()", "2"},
+               {"engine:getVibrationManager() ~= nil", "true"}});
+  input.Shutdown(m_slots);
 }
 
 }  // namespace
