@@ -7,6 +7,7 @@
 #include "engine/input/input_action_types.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_object_cast.h"
+#include "engine/luabind/lua_table.h"
 
 namespace {
 
@@ -119,40 +120,20 @@ void ReadEntry(lua_State* state, int keyIndex, int entryIndex) {
 }  // namespace
 
 void paInputActionProperties::ReadTable(lua_State* state, int index) {
-  if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(state) + index + 1;
+  const paLuaTable table(state, index);
   luaL_checkstack(state, 8, "action properties");
-
-  if (luaL_getmetafield(state, index, "__pairs")) {
-    // The iterator triple of __pairs(t), then step(state, control) until the
-    // key is nil, as a generic for does.
-    lua_pushvalue(state, index);
-    lua_call(state, 1, 3);
-    const int step = lua_gettop(state) - 2;
-    for (;;) {
-      lua_pushvalue(state, step);
-      lua_pushvalue(state, step + 1);
-      lua_pushvalue(state, step + 2);
-      lua_call(state, 2, 2);
-      if (lua_isnil(state, -2)) {
-        lua_pop(state, 2);
-        break;
-      }
-      const int top = lua_gettop(state);
-      ReadEntry(state, top - 1, top);
-      lua_pop(state, 1);
-      lua_replace(state, step + 2);  // the key is the next control value
-    }
-    lua_pop(state, 3);
-    return;
-  }
-
-  luaL_checktype(state, index, LUA_TTABLE);
-  lua_pushnil(state);
-  while (lua_next(state, index) != 0) {
-    const int top = lua_gettop(state);
-    ReadEntry(state, top - 1, top);
+  // A table without a "__pairs" metamethod must be a plain table.
+  if (luaL_getmetafield(state, table.GetIndex(), "__pairs")) {
     lua_pop(state, 1);
+  } else {
+    luaL_checktype(state, table.GetIndex(), LUA_TTABLE);
   }
+  table.ForEachPair(
+      [](lua_State* pairState, void*) {
+        const int top = lua_gettop(pairState);
+        ReadEntry(pairState, top - 1, top);
+      },
+      nullptr);
 }
 
 int paInputActionProperties::ReadTableFunction(lua_State* state) {

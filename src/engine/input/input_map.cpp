@@ -6,6 +6,7 @@
 #include "engine/input/device_type.h"
 #include "engine/input/input_action_types.h"
 #include "engine/input/input_action_tables.h"
+#include "engine/luabind/lua_table.h"
 
 paInputMapTable g_paInputMapTable;
 
@@ -69,38 +70,19 @@ namespace {
 // when it has one. The key and value stay on the stack during the visit.
 template <typename Visit>
 void ForEachPair(lua_State* state, int index, const Visit& visit) {
-  if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(state) + index + 1;
+  const paLuaTable table(state, index);
   luaL_checkstack(state, 8, "input maps");
-  if (luaL_getmetafield(state, index, "__pairs")) {
-    lua_pushvalue(state, index);
-    lua_call(state, 1, 3);
-    const int step = lua_gettop(state) - 2;
-    for (;;) {
-      lua_pushvalue(state, step);
-      lua_pushvalue(state, step + 1);
-      lua_pushvalue(state, step + 2);
-      lua_call(state, 2, 2);
-      if (lua_isnil(state, -2)) {
-        lua_pop(state, 2);
-        break;
-      }
-      const int top = lua_gettop(state);
-      visit(top - 1, top);
-      lua_pop(state, 1);
-      lua_replace(state, step + 2);  // the key is the next control value
-    }
-    lua_pop(state, 3);
-    return;
-  }
-  if (!lua_istable(state, index)) {
-    luaL_error(state, "input maps: table expected, got %s", luaL_typename(state, index));
-  }
-  lua_pushnil(state);
-  while (lua_next(state, index) != 0) {
-    const int top = lua_gettop(state);
-    visit(top - 1, top);
+  if (luaL_getmetafield(state, table.GetIndex(), "__pairs")) {
     lua_pop(state, 1);
+  } else if (!lua_istable(state, table.GetIndex())) {
+    luaL_error(state, "input maps: table expected, got %s", luaL_typename(state, table.GetIndex()));
   }
+  table.ForEachPair(
+      [](lua_State* pairState, void* user) {
+        const int top = lua_gettop(pairState);
+        (*static_cast<const Visit*>(user))(top - 1, top);
+      },
+      const_cast<Visit*>(&visit));
 }
 
 // A key of a bindings table: an integer (or "EInputType" value) within the
