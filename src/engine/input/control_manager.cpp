@@ -28,16 +28,6 @@ bool IsLive(const CInputDevice& device, EDeviceType type) {
   return device.GetType() == type && device.IsConnected() && device.IsEnabled();
 }
 
-// Whether one of this frame's events of the device sets `channel` to a
-// value the test accepts. Compares channel numbers only, so a channel the
-// device lacks finds nothing.
-template <typename ValueTest>
-bool HasEvent(const CInputDevice& device, int32_t channel, ValueTest accepts) {
-  for (const CInputDeviceEvent& event : device.GetEvents()) {
-    if (event.channel == channel && accepts(event.value)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -93,7 +83,7 @@ CInputControllerInfo CInputControlManager::GetDefaultControllerInfo(EDeviceType 
 
 bool CInputControlManager::CheckAllForPress(EDeviceType type, int32_t channel, CInputControllerInfo* out) const {
   for (const CInputDevice* device : DeviceRange{m_list}) {
-    if (IsLive(*device, type) && HasEvent(*device, channel, [](float value) { return value > 0.0f; })) {
+    if (IsLive(*device, type) && device->HasEvent(channel, [](float value) { return value > 0.0f; })) {
       device->GetControllerInfo(*out);
       return true;
     }
@@ -103,7 +93,7 @@ bool CInputControlManager::CheckAllForPress(EDeviceType type, int32_t channel, C
 
 bool CInputControlManager::CheckAllForRelease(EDeviceType type, int32_t channel, CInputControllerInfo* out) const {
   for (const CInputDevice* device : DeviceRange{m_list}) {
-    if (IsLive(*device, type) && HasEvent(*device, channel, [](float value) { return value == 0.0f; })) {
+    if (IsLive(*device, type) && device->HasEvent(channel, [](float value) { return value == 0.0f; })) {
       device->GetControllerInfo(*out);
       return true;
     }

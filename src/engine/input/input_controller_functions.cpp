@@ -47,13 +47,7 @@ template <typename Test>
 bool HasEvent(const CInputDevice& device, const paString& name, const Test& test) {
   paInputChannelPair pair;
   if (!FindLiveChannels(device, name, &pair)) return false;
-  for (const CInputDeviceEvent& event : device.GetEvents()) {
-    if ((event.channel == pair.primary || (pair.secondary >= 0 && event.channel == pair.secondary)) &&
-        test(event.value)) {
-      return true;
-    }
-  }
-  return false;
+  return device.HasEvent(pair.primary, test) || (pair.secondary >= 0 && device.HasEvent(pair.secondary, test));
 }
 bool WasPressed(const CInputDevice& device, paString name) {
   return HasEvent(device, name, [](float value) { return value > 0.0f; });

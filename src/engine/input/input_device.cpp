@@ -34,11 +34,7 @@ float CInputDevice::GetChannel(int32_t channel) const {
 }
 
 bool CInputDevice::HasReleaseEvent(int32_t channel) const {
-  if (!m_enabled) return false;
-  for (const CInputDeviceEvent& event : m_events) {
-    if (event.channel == channel && event.value == 0.0f) return true;
-  }
-  return false;
+  return m_enabled && HasEvent(channel, [](float value) { return value == 0.0f; });
 }
 
 const char* CInputDevice::GetInputMapKey() const {

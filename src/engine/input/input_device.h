@@ -74,6 +74,16 @@ class CInputDevice {
   float GetChannel(int32_t channel) const;
   int32_t GetChannelCount() const { return m_channels.GetCount(); }
   const paVector<CInputDeviceEvent>& GetEvents() const { return m_events; }
+  // Whether one of this frame's events set `channel` to a value `accepts`
+  // takes. Compares channel numbers only, so a channel the device lacks
+  // finds nothing.
+  template <typename ValueTest>
+  bool HasEvent(int32_t channel, const ValueTest& accepts) const {
+    for (const CInputDeviceEvent& event : m_events) {
+      if (event.channel == channel && accepts(event.value)) return true;
+    }
+    return false;
+  }
   // Whether the device is enabled and one of this frame's events set the
   // channel to 0.
   bool HasReleaseEvent(int32_t channel) const;

@@ -139,26 +139,12 @@ CInputControllerInfo CProxyControlManager::GetDefaultControllerInfo(EDeviceType 
   return m_inner.GetDefaultControllerInfo(type);
 }
 
-namespace {
-
-// Whether one of this update's events of the device sets `channel` to a
-// value the test accepts.
-template <typename ValueTest>
-bool HasEvent(const CInputDevice& device, int32_t channel, ValueTest accepts) {
-  for (const CInputDeviceEvent& event : device.GetEvents()) {
-    if (event.channel == channel && accepts(event.value)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 // The press, release and down checks do not ask whether the proxy is
 // connected: one that never was has no events and no values.
 bool CProxyControlManager::CheckAllForPress(EDeviceType type, int32_t channel, CInputControllerInfo* out) const {
   for (const paProxyController* proxy : m_proxies) {
     if (proxy->info.type == type && proxy->device.IsEnabled() &&
-        HasEvent(proxy->device, channel, [](float value) { return value > 0.0f; })) {
+        proxy->device.HasEvent(channel, [](float value) { return value > 0.0f; })) {
       *out = proxy->info;
       return true;
     }
@@ -169,7 +155,7 @@ bool CProxyControlManager::CheckAllForPress(EDeviceType type, int32_t channel, C
 bool CProxyControlManager::CheckAllForRelease(EDeviceType type, int32_t channel, CInputControllerInfo* out) const {
   for (const paProxyController* proxy : m_proxies) {
     if (proxy->info.type == type && proxy->device.IsEnabled() &&
-        HasEvent(proxy->device, channel, [](float value) { return value == 0.0f; })) {
+        proxy->device.HasEvent(channel, [](float value) { return value == 0.0f; })) {
       *out = proxy->info;
       return true;
     }
