@@ -1,6 +1,7 @@
 #include "engine/input/control_manager.h"
 
 #include <lua.hpp>
+#include <optional>
 
 #include "engine/input/input_definitions.h"
 #include "engine/input/input_device.h"
@@ -197,22 +198,24 @@ using CheckFunction = bool (Manager::*)(EDeviceType, int32_t, CInputControllerIn
 
 // The first device on which the named channel was pressed or released: the
 // primary channel, then the secondary; nil when none or the name is unknown.
-int CheckAllByName(lua_State* state, CheckFunction check) {
-  const Manager& manager = paLuaStack<Manager&>::Get(state, 1);
-  const EDeviceType type = paLuaStack<DeviceTypeArgument>::Get(state, 2).value;
-  const paString name = paLuaStack<paString>::Get(state, 3);
+std::optional<CInputControllerInfo> CheckAllByName(const Manager& manager, EDeviceType type, const paString& name,
+                                                   CheckFunction check) {
   paInputChannelPair pair;
   CInputControllerInfo info = CInputControllerInfo::MakeEmpty();
   if (paInputDefinitions::FindChannels(type, name, &pair) &&
       ((manager.*check)(type, pair.primary, &info) ||
        (pair.secondary >= 0 && (manager.*check)(type, pair.secondary, &info)))) {
-    return paLuaStack<CInputControllerInfo>::Push(state, info);
+    return info;
   }
-  lua_pushnil(state);
-  return 1;
+  return std::nullopt;
 }
-int CheckAllForPress(lua_State* state) { return CheckAllByName(state, &Manager::CheckAllForPress); }
-int CheckAllForRelease(lua_State* state) { return CheckAllByName(state, &Manager::CheckAllForRelease); }
+std::optional<CInputControllerInfo> CheckAllForPress(const Manager& manager, DeviceTypeArgument type, paString name) {
+  return CheckAllByName(manager, type.value, name, &Manager::CheckAllForPress);
+}
+std::optional<CInputControllerInfo> CheckAllForRelease(const Manager& manager, DeviceTypeArgument type,
+                                                       paString name) {
+  return CheckAllByName(manager, type.value, name, &Manager::CheckAllForRelease);
+}
 
 // The named channel summed over the devices: primary plus secondary; 0 for
 // an unknown name.
@@ -237,8 +240,8 @@ void RegisterControlManager(lua_State* state) {
       .Method<&Manager::ShowControllerConnectUI>("showControllerConnectUI")
       .Method<&Manager::RefreshConnectionStatus>("refreshConnectionStatus")
       .Method<&GetDeviceByIndex>("getDeviceByIndex")
-      .Method("checkAllForPress", &CheckAllForPress)
-      .Method("checkAllForRelease", &CheckAllForRelease)
+      .Method<&CheckAllForPress>("checkAllForPress")
+      .Method<&CheckAllForRelease>("checkAllForRelease")
       .Method<&GetSumOfChannel>("getSumOfChannel")
       .End();
   // Every method of the interface, through its class table copied at

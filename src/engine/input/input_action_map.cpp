@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "engine/input/input_action_types.h"
+#include "engine/input/input_enum_argument.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_record.h"
 #include "engine/luabind/lua_class_registration.h"
@@ -87,14 +88,27 @@ const paInputSlot* CheckSlotArgument(lua_State* state, int index) {
   return nullptr;  // not reached: the error does not return
 }
 
+// A channel-list argument as a function parameter.
+struct SlotArgument {
+  const paInputSlot* slot;
+};
+
+}  // namespace
+
+template <>
+struct paLuaStack<SlotArgument> {
+  static SlotArgument Get(lua_State* state, int index) { return {CheckSlotArgument(state, index)}; }
+};
+
+namespace {
+
 // ---- CInputActionMap ------------------------------------------------------
 
 // map:getInputsForKey(action): any id of the map (0-511) as a number, an
 // "EInputType" value or its name.
-int GetInputsForKey(lua_State* state) {
-  paInputMap& map = paLuaStack<paInputMap&>::Get(state, 1);
-  const int32_t action = paLua::CheckInputEnum(state, paLua::GetInputTypeRecord(), 2, paInputMap::kBindingCount);
-  return paLua::PushObject(state, &s_inputsRecord, &map.bindings[action]);
+paInputBinding& GetInputsForKey(paInputMap& map,
+                                paInputEnumArgument<&paLua::GetInputTypeRecord, paInputMap::kBindingCount> action) {
+  return map.bindings[action.value];
 }
 
 // ---- CInputActionMapInputs and CActionInputsArray -------------------------
@@ -104,24 +118,15 @@ void ClearBinding(paInputBinding& binding) { binding = paInputMap::EmptyBinding(
 
 int32_t GetSlotCount(const paActionInputsArray&) { return kSlotsPerBinding; }
 
-paInputSlot& CheckSlotIndex(lua_State* state, paActionInputsArray& inputs, int index) {
-  const int64_t slot = paLua::CheckIntegerIn(state, index, 1, kSlotsPerBinding);
-  return inputs.binding.slots[slot - 1];
-}
+using SlotIndex = paLuaIntegerIn<1, kSlotsPerBinding>;
 
-int GetSlot(lua_State* state) {
-  paActionInputsArray& inputs = paLuaStack<paActionInputsArray&>::Get(state, 1);
-  return paLua::PushObject(state, &s_channelsRecord, &CheckSlotIndex(state, inputs, 2));
-}
+paInputSlot& GetSlot(paActionInputsArray& inputs, SlotIndex slot) { return inputs.binding.slots[slot - 1]; }
 
 // inputs:set(i, list): the list's count and word copied into slot i.
-int SetSlot(lua_State* state) {
-  paActionInputsArray& inputs = paLuaStack<paActionInputsArray&>::Get(state, 1);
-  paInputSlot& slot = CheckSlotIndex(state, inputs, 2);
-  const paInputSlot* source = CheckSlotArgument(state, 3);
-  slot.count = source->count;
-  slot.channelId = source->channelId;
-  return 0;
+void SetSlot(paActionInputsArray& inputs, SlotIndex index, SlotArgument source) {
+  paInputSlot& slot = inputs.binding.slots[index - 1];
+  slot.count = source.slot->count;
+  slot.channelId = source.slot->channelId;
 }
 
 // The step of "iter": (self, i) -> i + 1 and its element, or nothing past
@@ -158,55 +163,46 @@ paActionInputChannels* GetChannels(paInputSlot& slot) { return AsList(slot); }
 int32_t GetChannelCount(const paActionInputChannels& list) { return list.slot.count; }
 void ClearChannels(paActionInputChannels& list) { list.slot.count = 0; }
 
+// The index argument of get, set and insertAt (the first after self). Its
+// range is the list's, so the methods check it once the adaptor has read it
+// as a number.
+constexpr int kWordIndexPosition = 2;
+constexpr int kInsertIndexPosition = 3;
+
 // A 1-based index of a word the list holds.
-uint32_t& CheckWordIndex(lua_State* state, paActionInputChannels& list, int index) {
-  if (list.slot.count <= 0) luaL_argerror(state, index, "channel index out of range: the list is empty");
-  (void)paLua::CheckIntegerIn(state, index, 1, list.slot.count);
+uint32_t& CheckWordIndex(lua_State* state, paActionInputChannels& list) {
+  if (list.slot.count <= 0) luaL_argerror(state, kWordIndexPosition, "channel index out of range: the list is empty");
+  (void)paLua::CheckIntegerIn(state, kWordIndexPosition, 1, list.slot.count);
   return list.slot.channelId;
 }
 
-uint32_t CheckInfoArgument(lua_State* state, int index) {
-  return paLuaStack<paInputChannelInfoWord&>::Get(state, index).word;
+paInputChannelInfoWord& GetWord(lua_State* state, paActionInputChannels& list, double /*index*/) {
+  return *AsInfo(CheckWordIndex(state, list));
 }
 
-int GetWord(lua_State* state) {
-  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
-  return paLua::PushObject(state, &s_channelInfoRecord, AsInfo(CheckWordIndex(state, list, 2)));
+void SetWord(lua_State* state, paActionInputChannels& list, double /*index*/, const paInputChannelInfoWord& info) {
+  CheckWordIndex(state, list) = info.word;
 }
 
-int SetWord(lua_State* state) {
-  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
-  uint32_t& word = CheckWordIndex(state, list, 2);
-  word = CheckInfoArgument(state, 3);
-  return 0;
+// The list holds one word at most: true when it took `word`, false
+// (nothing changed) when it was full.
+bool TakeWord(paActionInputChannels& list, uint32_t word) {
+  const bool room = list.slot.count < list.slot.capacity && list.slot.count < 1;
+  if (room) {
+    list.slot.channelId = word;
+    ++list.slot.count;
+  }
+  return room;
 }
 
 // list:add(info): true, or false (nothing changed) when the list is full.
-int AddWord(lua_State* state) {
-  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
-  const uint32_t word = CheckInfoArgument(state, 2);
-  const bool room = list.slot.count < list.slot.capacity && list.slot.count < 1;
-  if (room) {
-    list.slot.channelId = word;
-    ++list.slot.count;
-  }
-  lua_pushboolean(state, room);
-  return 1;
-}
+bool AddWord(paActionInputChannels& list, const paInputChannelInfoWord& info) { return TakeWord(list, info.word); }
 
 // list:insertAt(info, i): i from 1 to count + 1; false (nothing changed)
 // when the list is full.
-int InsertWord(lua_State* state) {
-  paActionInputChannels& list = paLuaStack<paActionInputChannels&>::Get(state, 1);
-  const uint32_t word = CheckInfoArgument(state, 2);
-  (void)paLua::CheckIntegerIn(state, 3, 1, list.slot.count + 1);
-  const bool room = list.slot.count < list.slot.capacity && list.slot.count < 1;
-  if (room) {
-    list.slot.channelId = word;
-    ++list.slot.count;
-  }
-  lua_pushboolean(state, room);
-  return 1;
+bool InsertWord(lua_State* state, paActionInputChannels& list, const paInputChannelInfoWord& info, double /*index*/) {
+  (void)paLua::CheckIntegerIn(state, kInsertIndexPosition, 1, list.slot.count + 1);
+  return TakeWord(list, info.word);
 }
 
 int NextWord(lua_State* state) {
@@ -251,7 +247,7 @@ uint32_t GetRawChannelInfo(const paInputChannelInfoWord& info) { return info.wor
 void RegisterInputActionMap(lua_State* state) {
   paLua::RegisterInputActionEnumsFirst(state);
   paLua::ReferenceClass<paInputMap>(state, &s_actionMapRecord, "CInputActionMap")
-      .Method("getInputsForKey", &GetInputsForKey)
+      .Method<&GetInputsForKey>("getInputsForKey")
       .End();
   paLua::ReferenceClass<paInputBinding>(state, &s_inputsRecord, "CInputActionMapInputs")
       .Property<&GetInputs>("inputs")
@@ -259,24 +255,24 @@ void RegisterInputActionMap(lua_State* state) {
       .End();
   paLua::ReferenceClass<paActionInputsArray>(state, &s_inputsArrayRecord, "CActionInputsArray")
       .Property<&GetSlotCount>("count")
-      .Method("get", &GetSlot)
-      .Method("at", &GetSlot)
+      .Method<&GetSlot>("get")
+      .Method<&GetSlot>("at")
       .Method("iter", &IterateSlots)
       .Property("asTable", &SlotsAsTable, nullptr)
-      .Method("set", &SetSlot)
+      .Method<&SetSlot>("set")
       .End();
   paLua::ReferenceClass<paInputSlot>(state, &s_channelsRecord, "CInputActionMapInputChannels")
       .Property<&GetChannels>("channels")
       .End();
   paLua::ReferenceClass<paActionInputChannels>(state, &s_channelListRecord, "CActionInputChannels")
       .Property<&GetChannelCount>("count")
-      .Method("get", &GetWord)
-      .Method("at", &GetWord)
+      .Method<&GetWord>("get")
+      .Method<&GetWord>("at")
       .Method("iter", &IterateWords)
       .Property("asTable", &WordsAsTable, nullptr)
-      .Method("add", &AddWord)
-      .Method("set", &SetWord)
-      .Method("insertAt", &InsertWord)
+      .Method<&AddWord>("add")
+      .Method<&SetWord>("set")
+      .Method<&InsertWord>("insertAt")
       .Method<&ClearChannels>("clear")
       .End();
   paLua::ReferenceClass<paInputChannelInfoWord>(state, &s_channelInfoRecord, "CInputActionMapInputChannelInfo")
