@@ -42,10 +42,6 @@ constinit paLuaClassRecord s_channelInfoRecord;
 }  // namespace
 
 template <>
-struct paLuaClassOf<paInputMap> : paLuaReferenceClassOf {
-  static paLuaClassRecord* Record() { return &s_actionMapRecord; }
-};
-template <>
 struct paLuaClassOf<paInputBinding> : paLuaReferenceClassOf {
   static paLuaClassRecord* Record() { return &s_inputsRecord; }
 };

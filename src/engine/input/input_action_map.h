@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/input/input_map.h"
+#include "engine/luabind/lua_stack.h"
 
 struct lua_State;
 
@@ -33,8 +34,6 @@ constexpr uint32_t Make(int32_t channel, int32_t direction) {
 }
 }  // namespace paInputChannelInfo
 
-struct paLuaClassRecord;
-
 namespace paLua {
 // Registers the six classes (once per state) before a binder that hands
 // maps out; called with the namespace table on the stack top.
@@ -44,3 +43,10 @@ paLuaClassRecord* GetInputActionMapRecord();
 // Pushes the map as a "CInputActionMap" reference; nil for null.
 void PushInputActionMap(lua_State* state, paInputMap* map);
 }  // namespace paLua
+
+// Maps cross function signatures (paLua::Bind) as "CInputActionMap"
+// references.
+template <>
+struct paLuaClassOf<paInputMap> : paLuaReferenceClassOf {
+  static paLuaClassRecord* Record() { return paLua::GetInputActionMapRecord(); }
+};

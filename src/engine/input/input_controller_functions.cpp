@@ -1,6 +1,7 @@
 #include "engine/input/input_controller_functions.h"
 
 #include <lua.hpp>
+#include <optional>
 
 #include "engine/app/environment.h"
 #include "engine/input/input_action_map.h"
@@ -8,6 +9,7 @@
 #include "engine/input/input_action_types.h"
 #include "engine/input/input_definitions.h"
 #include "engine/input/input_device.h"
+#include "engine/input/input_enum_argument.h"
 #include "engine/input/input_map.h"
 #include "engine/input/touch_gesture.h"
 #include "engine/luabind/lua_binding_list.h"
@@ -60,30 +62,24 @@ float GetChannelByName(const CInputDevice& device, paString name) { return paInp
 
 // device:getEvent(i): a copy of this frame's i-th event, i from 1 to
 // getEventCount().
-int GetEvent(lua_State* state) {
-  const CInputDevice& device = paLuaStack<CInputDevice&>::Get(state, 1);
+// The index is argument 2 (after self); its range is this frame's, checked
+// once the adaptor has read it as a number.
+CInputDeviceEvent GetEvent(lua_State* state, const CInputDevice& device, double /*index*/) {
+  constexpr int kIndexPosition = 2;
   const int32_t count = device.GetEvents().GetCount();
   if (count == 0) {
-    luaL_argerror(state, 2, "event index out of range: the device has no events this frame");
+    luaL_argerror(state, kIndexPosition, "event index out of range: the device has no events this frame");
   }
-  const int64_t index = paLua::CheckIntegerIn(state, 2, 1, count);
-  CInputDeviceEvent event = *device.GetEvents().At(static_cast<int32_t>(index - 1));
-  return paLuaStack<CInputDeviceEvent>::Push(state, event);
+  const int64_t index = paLua::CheckIntegerIn(state, kIndexPosition, 1, count);
+  return *device.GetEvents().At(static_cast<int32_t>(index - 1));
 }
 
 // device:touchGestureDetected(type): the device's gesture when it is of that
 // type, else nil.
-int TouchGestureDetected(lua_State* state) {
-  const CInputDevice& device = paLuaStack<CInputDevice&>::Get(state, 1);
-  const int32_t type = paLua::CheckInputEnum(state, paLua::GetTouchGestureTypeRecord(), 2,
-                                             static_cast<int32_t>(ETouchGestureType::Count));
+std::optional<CTouchGestureInfo> TouchGestureDetected(const CInputDevice& device, paTouchGestureTypeArgument type) {
   const auto* gesture = static_cast<const CTouchGestureInfo*>(device.GetTouchGesture());
-  if (!device.IsConnected() || !gesture || gesture->type != type) {
-    lua_pushnil(state);
-    return 1;
-  }
-  CTouchGestureInfo copy = *gesture;
-  return paLuaStack<CTouchGestureInfo>::Push(state, copy);
+  if (!device.IsConnected() || !gesture || gesture->type != type.value) return std::nullopt;
+  return *gesture;
 }
 
 void AddDeviceMethods(lua_State* state) {
@@ -91,23 +87,21 @@ void AddDeviceMethods(lua_State* state) {
   paLua::RegisterInputActionEnumsFirst(state);
   paLua::PushClassTable(paGetInputDeviceRecord(), state);
   const int table = lua_gettop(state);
-  paLua::SetRawFunction(state, table, "getEvent", &GetEvent);
+  paLua::SetRawFunction(state, table, "getEvent", &paLua::Bind<&GetEvent>);
   paLua::SetRawFunction(state, table, "getChannel", &paLua::Bind<&GetChannelByName>);
   paLua::SetRawFunction(state, table, "getChannelRaw", &paLua::Bind<&GetChannelByName>);
   paLua::SetRawFunction(state, table, "isDown", &paLua::Bind<&IsDown>);
   paLua::SetRawFunction(state, table, "wasPressed", &paLua::Bind<&WasPressed>);
   paLua::SetRawFunction(state, table, "wasReleased", &paLua::Bind<&WasReleased>);
-  paLua::SetRawFunction(state, table, "touchGestureDetected", &TouchGestureDetected);
+  paLua::SetRawFunction(state, table, "touchGestureDetected", &paLua::Bind<&TouchGestureDetected>);
   lua_pop(state, 1);
 }
 
 // initMappings(environment): the definition tables from its switches.
-int InitMappings(lua_State* state) {
-  const paEnvironment& environment = paLuaStack<paEnvironment&>::Get(state, 1);
+void InitMappings(lua_State* state, const paEnvironment& environment) {
   if (!paInputDefinitions::Init(environment.AsSwitchLookup())) {
     luaL_error(state, "initMappings: out of memory building the channel definitions");
   }
-  return 0;
 }
 
 int InitDefaultInputMaps(lua_State* state) {
@@ -119,34 +113,22 @@ int InitDefaultInputMaps(lua_State* state) {
 bool GetUsingSwappedConfirm() { return paInputDefinitions::GetUsingSwappedConfirm(); }
 
 // Any Lua value: its truth.
-int SetUsingSwappedConfirm(lua_State* state) {
-  paInputDefinitions::SetUsingSwappedConfirm(lua_toboolean(state, 1) != 0);
-  return 0;
-}
+void SetUsingSwappedConfirm(bool swapped) { paInputDefinitions::SetUsingSwappedConfirm(swapped); }
 
-int GetDefaultInputMapForDevice(lua_State* state) {
-  size_t length = 0;
-  const char* text = luaL_checklstring(state, 1, &length);
-  paInputMap* map = nullptr;
-  {
-    const paString name = paString::FromText(text, length);
-    map = paInputMap::FindByName(name);
-  }
-  paLua::PushInputActionMap(state, map);
-  return 1;
-}
+// The map of that name, or nil.
+paInputMap* GetDefaultInputMapForDevice(paString name) { return paInputMap::FindByName(name); }
 
 void RegisterControllerFunctions(lua_State* state) {
   AddDeviceMethods(state);
   paLua::RegisterInputActionMapFirst(state);
   paLua::PushNamespaceTable(state, "NInputControllerFunctions");
   paLua::Namespace(state)
-      .Function("initMappings", &InitMappings)
+      .Function<&InitMappings>("initMappings")
       .Function("initActionProperties", &paInputActionProperties::ReadTableFunction)
       .Function("initDefaultInputMaps", &InitDefaultInputMaps)
       .Function<&GetUsingSwappedConfirm>("getUsingSwappedConfirm")
-      .Function("setUsingSwappedConfirm", &SetUsingSwappedConfirm)
-      .Function("getDefaultInputMapForDevice", &GetDefaultInputMapForDevice);
+      .Function<&SetUsingSwappedConfirm>("setUsingSwappedConfirm")
+      .Function<&GetDefaultInputMapForDevice>("getDefaultInputMapForDevice");
   lua_pop(state, 1);
 }
 

@@ -104,16 +104,7 @@ int NewCharacterStream(lua_State* state) {
 }
 
 // The oldest typed character as UTF-8 text, or nil.
-int GetNextCharacter(lua_State* state) {
-  CInputCharacterStreamKeyboardPC& listener = paLuaStack<CInputCharacterStreamKeyboardPC&>::Get(state, 1);
-  const char* text = listener.PopCharacterUtf8();
-  if (text == nullptr) {
-    lua_pushnil(state);
-  } else {
-    lua_pushstring(state, text);
-  }
-  return 1;
-}
+const char* GetNextCharacter(CInputCharacterStreamKeyboardPC& listener) { return listener.PopCharacterUtf8(); }
 
 void Begin(CInputCharacterStreamKeyboardPC& listener) { listener.Enable(); }
 void Disable(CInputCharacterStreamKeyboardPC& listener) { listener.Disable(); }
@@ -123,7 +114,7 @@ void RegisterCharacterStream(lua_State* state) {
       .Function("new", &NewCharacterStream)
       .Method<&Begin>("begin")
       .Method<&Disable>("disable")
-      .Method("getNextCharacter", &GetNextCharacter)
+      .Method<&GetNextCharacter>("getNextCharacter")
       .End();
 }
 

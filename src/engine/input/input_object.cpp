@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <lua.hpp>
+#include <optional>
 
 #include "engine/input/control_manager.h"
 #include "engine/input/input_action_types.h"
 #include "engine/input/input_channels.h"
 #include "engine/input/input_definitions.h"
 #include "engine/input/input_device.h"
+#include "engine/input/input_enum_argument.h"
 #include "engine/input/input_map.h"
 #include "engine/luabind/lua_binding_list.h"
 #include "engine/luabind/lua_class_registration.h"
@@ -668,20 +670,20 @@ namespace {
 
 constinit paLuaClassRecord s_inputRecord;
 
-int32_t CheckAction(lua_State* state, int index) {
-  return paLua::CheckInputEnum(state, paLua::GetInputTypeRecord(), index, CInput::kMaxActions);
-}
+using ActionArgument = paInputEnumArgument<&paLua::GetInputTypeRecord, CInput::kMaxActions>;
 
 void Update(CInput& input, paTime dt) { input.Update(dt); }
 int32_t GetNumDevices(const CInput& input) { return input.GetBoundControllerCount(); }
 
-// input:getInputDevice(i), i from 1 to getNumDevices().
-int GetInputDeviceFunction(lua_State* state) {
-  CInput& input = paLuaStack<CInput&>::Get(state, 1);
+// input:getInputDevice(i), i from 1 to getNumDevices(). The index is
+// argument 2 (after self); its range is the bound count, checked once the
+// adaptor has read it as a number.
+CInputDevice* GetInputDevice(lua_State* state, CInput& input, double /*index*/) {
+  constexpr int kIndexPosition = 2;
   const int32_t count = input.GetBoundControllerCount();
-  if (count == 0) return luaL_argerror(state, 2, "no controller is bound");
-  const int32_t index = static_cast<int32_t>(paLua::CheckIntegerIn(state, 2, 1, count));
-  return paLuaStack<CInputDevice*>::Push(state, input.GetBoundDevice(index - 1));
+  if (count == 0) luaL_argerror(state, kIndexPosition, "no controller is bound");
+  const int32_t index = static_cast<int32_t>(paLua::CheckIntegerIn(state, kIndexPosition, 1, count));
+  return input.GetBoundDevice(index - 1);
 }
 
 void BindToController(CInput& input, CIInputControlManager* manager, CInputControllerInfo info) {
@@ -691,30 +693,18 @@ void BindToKeyboardMouse(CInput& input, CIInputControlManager* manager, paLuaOpt
   input.BindToKeyboardMouse(manager, clear.m_present && clear.m_value);
 }
 
-int GetPadInfoFunction(lua_State* state) {
-  const CInput& input = paLuaStack<CInput&>::Get(state, 1);
+std::optional<CInputControllerInfo> GetPadInfo(const CInput& input) {
   CInputControllerInfo info;
-  if (!input.GetPadInfo(&info)) {
-    lua_pushnil(state);
-    return 1;
-  }
-  return paLuaStack<CInputControllerInfo>::Push(state, info);
+  if (!input.GetPadInfo(&info)) return std::nullopt;
+  return info;
 }
 
 void SetMotorSpeeds(CInput& input, float low, float high) { input.SetMotorSpeeds(low, high); }
 
-int GetInputChannelFunction(lua_State* state) {
-  CInput& input = paLuaStack<CInput&>::Get(state, 1);
-  lua_pushnumber(state, input.GetInputChannel(CheckAction(state, 2)));
-  return 1;
-}
+float GetInputChannel(CInput& input, ActionArgument action) { return input.GetInputChannel(action.value); }
 
-int GetInputAxisFunction(lua_State* state) {
-  CInput& input = paLuaStack<CInput&>::Get(state, 1);
-  const int32_t negative = CheckAction(state, 2);
-  const int32_t positive = CheckAction(state, 3);
-  lua_pushnumber(state, input.GetInputAxis(negative, positive));
-  return 1;
+float GetInputAxis(CInput& input, ActionArgument negative, ActionArgument positive) {
+  return input.GetInputAxis(negative.value, positive.value);
 }
 
 float GetChannel(CInput& input, paString name) { return input.GetChannel(name); }
@@ -822,26 +812,27 @@ int GetVirtualControllerFunction(lua_State* state) {
   CInput& input = paLuaStack<CInput&>::Get(state, 1);
   return paLua::PushMemberReference(state, 1, paGetInputDevicePadVirtualRecord(), &input.GetVirtualController());
 }
-int SetVirtualControllerFunction(lua_State*) { return 0; }
+// Assigning the property is taken and ignored.
+void IgnoreVirtualController() {}
 
 void RegisterInput(lua_State* state) {
   paLua::RegisterInputActionEnumsFirst(state);
   paLua::OwnedClass<CInput>(state, &s_inputRecord, "CInput")
       .Method<&Update>("update")
       .Method<&GetNumDevices>("getNumDevices")
-      .Method("getInputDevice", GetInputDeviceFunction)
+      .Method<&GetInputDevice>("getInputDevice")
       .Method<&BindToController>("bindToController")
       .Method<&BindToKeyboardMouse>("bindToKeyboardMouse")
       .Method<&CInput::IsConnected>("connected")
       .Method<&CInput::IsConnectedKeyboardAndMouse>("connectedKeyboardAndMouse")
       .Method<&CInput::IsConnectedPad>("connectedPad")
-      .Method("getPadInfo", GetPadInfoFunction)
+      .Method<&GetPadInfo>("getPadInfo")
       .Method<&CInput::IsRemotePlayVita>("isRemotePlayVita")
       .Method<&SetMotorSpeeds>("setMotorSpeeds")
       .Method<&GetChannel>("getChannel")
       .Method<&GetChannelRaw>("getChannelRaw")
-      .Method("getInputChannel", GetInputChannelFunction)
-      .Method("getInputAxis", GetInputAxisFunction)
+      .Method<&GetInputChannel>("getInputChannel")
+      .Method<&GetInputAxis>("getInputAxis")
       .Method<&IsDown>("isDown")
       .Method<&WasPressed>("wasPressed")
       .Method<&WasReleased>("wasReleased")
@@ -854,7 +845,7 @@ void RegisterInput(lua_State* state) {
       .Method("setFlingGestureRules", SetFlingGestureRulesFunction)
       .Method<&CInput::TouchControlsEnabled>("touchControlsEnabled")
       .Property<&GetLastInputFromPad>("lastInputFromPad")
-      .Property("virtualController", GetVirtualControllerFunction, SetVirtualControllerFunction)
+      .Property("virtualController", GetVirtualControllerFunction, &paLua::Bind<&IgnoreVirtualController>)
       .End();
 }
 
