@@ -48,10 +48,17 @@ namespace {
 
 constinit paLuaClassRecord s_keyboardLayoutRecord;
 
-int DetectKeyboardLayoutFunction(lua_State* state) {
-  EKeyboardLayout layout = paDetectKeyboardLayout();
-  return paLua::EnumPush(state, &s_keyboardLayoutRecord, &layout);
-}
+}  // namespace
+
+// A layout result crosses as its "EKeyboardLayout" value object.
+template <>
+struct paLuaStack<EKeyboardLayout> {
+  static int Push(lua_State* state, EKeyboardLayout layout) {
+    return paLua::EnumPush(state, &s_keyboardLayoutRecord, &layout);
+  }
+};
+
+namespace {
 
 void RegisterKeyboardLayout(lua_State* state) {
   paLua::EnumClass(state, &s_keyboardLayoutRecord, "EKeyboardLayout", static_cast<int32_t>(sizeof(EKeyboardLayout)))
@@ -62,7 +69,7 @@ void RegisterKeyboardLayout(lua_State* state) {
       .End(3);
 
   paLua::PushNamespaceTable(state, "KeyBoardDetectPC");
-  paLua::Namespace(state).Function("detectKeyboardLayout", DetectKeyboardLayoutFunction);
+  paLua::Namespace(state).Function<&paDetectKeyboardLayout>("detectKeyboardLayout");
   lua_pop(state, 1);
 }
 

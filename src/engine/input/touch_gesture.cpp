@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "engine/input/input_action_types.h"
+#include "engine/input/input_enum_argument.h"
 #include "engine/luabind/lua_class_registration.h"
 #include "engine/luabind/math/lua_math_stack.h"
 #include "engine/luabind/types/enum_binder.h"
@@ -16,24 +17,14 @@ namespace {
 
 constinit paLuaClassRecord s_touchGestureInfoRecord;
 
-int GetType(lua_State* state) {
-  const CTouchGestureInfo& info = paLuaStack<CTouchGestureInfo&>::Get(state, 1);
-  int32_t value = info.type;
-  return paLua::EnumPush(state, paLua::GetTouchGestureTypeRecord(), &value);
-}
-
-int SetType(lua_State* state) {
-  CTouchGestureInfo& info = paLuaStack<CTouchGestureInfo&>::Get(state, 1);
-  info.type = paLua::CheckInputEnum(state, paLua::GetTouchGestureTypeRecord(), 2,
-                                    static_cast<int32_t>(ETouchGestureType::Count));
-  return 0;
-}
+paTouchGestureTypeArgument GetType(const CTouchGestureInfo& info) { return {info.type}; }
+void SetType(CTouchGestureInfo& info, paTouchGestureTypeArgument type) { info.type = type.value; }
 
 void RegisterTouchGestureInfo(lua_State* state) {
   paLua::RegisterInputActionEnumsFirst(state);
   paLua::ValueClass<CTouchGestureInfo>(state, &s_touchGestureInfoRecord, "CTouchGestureInfo")
       .Constructor<>()
-      .Property("type", &GetType, &SetType)
+      .Property<&GetType, &SetType>("type")
       .Field<&CTouchGestureInfo::axis>("axis")
       .Field<&CTouchGestureInfo::axis2>("axis2")
       .Field<&CTouchGestureInfo::velocity>("velocity")

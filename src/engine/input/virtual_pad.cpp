@@ -54,13 +54,23 @@ int32_t CheckGamepadChannel(lua_State* state, int index) {
   return paLua::CheckInputEnum(state, record, index, kPadChannelCount);
 }
 
+// A gamepad channel as a function parameter.
+struct GamepadChannelArgument {
+  int32_t channel;
+};
+
+}  // namespace
+
+template <>
+struct paLuaStack<GamepadChannelArgument> {
+  static GamepadChannelArgument Get(lua_State* state, int index) { return {CheckGamepadChannel(state, index)}; }
+};
+
+namespace {
+
 // pad:setInputChannelValue(channel, value).
-int SetInputChannelValueFunction(lua_State* state) {
-  CInputDevicePadVirtual& pad = paLuaStack<CInputDevicePadVirtual&>::Get(state, 1);
-  const int32_t channel = CheckGamepadChannel(state, 2);
-  const float value = static_cast<float>(luaL_checknumber(state, 3));
-  (void)pad.SetInputChannelValue(channel, value);
-  return 0;
+void SetInputChannelValue(CInputDevicePadVirtual& pad, GamepadChannelArgument channel, float value) {
+  (void)pad.SetInputChannelValue(channel.channel, value);
 }
 
 void RegisterVirtualPad(lua_State* state) {
@@ -69,7 +79,7 @@ void RegisterVirtualPad(lua_State* state) {
   paLua::RegisterControllerFunctionsFirst(state);
   paLua::ReferenceClass<CInputDevicePadVirtual>(state, &s_virtualPadRecord, "CInputDevicePadVirtual",
                                                 paGetInputDeviceRecord())
-      .Method("setInputChannelValue", SetInputChannelValueFunction)
+      .Method<&SetInputChannelValue>("setInputChannelValue")
       .End();
 }
 
