@@ -4,9 +4,11 @@
 
 #include "engine/app/environment.h"
 #include "engine/input/input_action_tables.h"
+#include "engine/input/input_action_types.h"
 #include "engine/input/input_channels.h"
 #include "engine/input/input_definitions.h"
 #include "engine/input/input_device.h"
+#include "engine/input/touch_gesture.h"
 #include "engine/luabind/lua_test_fixture.h"
 #include "scripted_input_device.h"
 
@@ -113,6 +115,35 @@ TEST_F(ControllerFunctionsTest, TouchGesturesNeedAGestureOfTheAskedType) {
   ExpectTexts({{"pad:touchGestureDetected(ETouchGestureType.Fling)", "nil"},
                {"pad:touchGestureDetected('LongPress')", "nil"}});
   EXPECT_TRUE(Fails("pad:touchGestureDetected(6)", "ETouchGestureType expected"));
+}
+
+// A connected pad that reports a touch gesture, as touch devices of other
+// platforms do.
+class GesturePad final : public CInputDevice {
+ public:
+  GesturePad() : CInputDevice(kPadChannelCount, 0) {}
+  EDeviceType GetType() const override { return EDeviceType::Pad; }
+  void Latch() override {}
+  void Poll(int64_t) override {}
+  bool IsConnected() const override { return true; }
+  int32_t GetControllerIndex() const override { return 1; }
+  bool HasTouchGesture() const override { return true; }
+  const CTouchGestureInfo* GetTouchGesture() const override { return &gesture; }
+
+  CTouchGestureInfo gesture;
+};
+
+TEST_F(ControllerFunctionsTest, AReportedGestureOfTheAskedTypeComesBackAsACopy) {
+  GesturePad touchPad;
+  touchPad.gesture.type = static_cast<int32_t>(ETouchGestureType::LongPress);
+  touchPad.gesture.axis = paVec2{0.5f, 0.25f};
+  SetGlobalObject("touch", *paGetInputDeviceRecord(), static_cast<CInputDevice*>(&touchPad));
+  ExpectTexts({{"touch:touchGestureDetected('Fling')", "nil"},
+               {"touch:touchGestureDetected(2).type == ETouchGestureType.LongPress", "true"},
+               {"touch:touchGestureDetected(ETouchGestureType.LongPress).axis.x", "0.5"}});
+  // A copy: changing it leaves the device's gesture alone.
+  ASSERT_TRUE(Runs("g = touch:touchGestureDetected('LongPress') g.axis = vec2(1, 1)"));
+  EXPECT_EQ(touchPad.gesture.axis.x, 0.5f);
 }
 
 }  // namespace
