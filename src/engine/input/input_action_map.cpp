@@ -159,9 +159,9 @@ paActionInputChannels* GetChannels(paInputSlot& slot) { return AsList(slot); }
 int32_t GetChannelCount(const paActionInputChannels& list) { return list.slot.count; }
 void ClearChannels(paActionInputChannels& list) { list.slot.count = 0; }
 
-// The index argument of get, set and insertAt (the first after self). Its
-// range is the list's, so the methods check it once the adaptor has read it
-// as a number.
+// The stack positions of the index argument of get and set (the first after
+// self) and of insertAt (the second). Its range is the list's, so the
+// methods check it once the adaptor has read it as a number.
 constexpr int kWordIndexPosition = 2;
 constexpr int kInsertIndexPosition = 3;
 
