@@ -397,27 +397,25 @@ HResult SetEffectMagnitudeAndStart(DiEffectHandle effect, int32_t magnitude) {
   return result;
 }
 
-HResult StartEffect(DiEffectHandle effect) {
+namespace {
+
+// Start and stop: the call's queued answer, then the effect's playing flag.
+HResult SetEffectPlaying(DiEffectHandle effect, DiCall call, bool playing) {
   Machine& machine = GetMachine();
   std::lock_guard lock(machine.mutex);
   DeviceRecord* record = machine.RecordOf(effect);
   if (!record) return kDiErrNotFound;
-  const HResult result = BeginCall(record->calls, DiCall::StartEffect);
+  const HResult result = BeginCall(record->calls, call);
   if (Failed(result)) return result;
-  effect->playing = true;
+  effect->playing = playing;
   return result;
 }
 
-HResult StopEffect(DiEffectHandle effect) {
-  Machine& machine = GetMachine();
-  std::lock_guard lock(machine.mutex);
-  DeviceRecord* record = machine.RecordOf(effect);
-  if (!record) return kDiErrNotFound;
-  const HResult result = BeginCall(record->calls, DiCall::StopEffect);
-  if (Failed(result)) return result;
-  effect->playing = false;
-  return result;
-}
+}  // namespace
+
+HResult StartEffect(DiEffectHandle effect) { return SetEffectPlaying(effect, DiCall::StartEffect, true); }
+
+HResult StopEffect(DiEffectHandle effect) { return SetEffectPlaying(effect, DiCall::StopEffect, false); }
 
 void Release(DiEffectHandle effect) {
   Machine& machine = GetMachine();

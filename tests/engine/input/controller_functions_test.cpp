@@ -10,6 +10,7 @@
 #include "engine/input/input_device.h"
 #include "engine/input/touch_gesture.h"
 #include "engine/luabind/lua_test_fixture.h"
+#include "gesture_pad.h"
 #include "scripted_input_device.h"
 
 namespace {
@@ -117,24 +118,8 @@ TEST_F(ControllerFunctionsTest, TouchGesturesNeedAGestureOfTheAskedType) {
   EXPECT_TRUE(Fails("pad:touchGestureDetected(6)", "ETouchGestureType expected"));
 }
 
-// A connected pad that reports a touch gesture, as touch devices of other
-// platforms do.
-class GesturePad final : public CInputDevice {
- public:
-  GesturePad() : CInputDevice(kPadChannelCount, 0) {}
-  EDeviceType GetType() const override { return EDeviceType::Pad; }
-  void Latch() override {}
-  void Poll(int64_t) override {}
-  bool IsConnected() const override { return true; }
-  int32_t GetControllerIndex() const override { return 1; }
-  bool HasTouchGesture() const override { return true; }
-  const CTouchGestureInfo* GetTouchGesture() const override { return &gesture; }
-
-  CTouchGestureInfo gesture;
-};
-
 TEST_F(ControllerFunctionsTest, AReportedGestureOfTheAskedTypeComesBackAsACopy) {
-  GesturePad touchPad;
+  paGesturePad touchPad;
   touchPad.gesture.type = static_cast<int32_t>(ETouchGestureType::LongPress);
   touchPad.gesture.axis = paVec2{0.5f, 0.25f};
   SetGlobalObject("touch", *paGetInputDeviceRecord(), static_cast<CInputDevice*>(&touchPad));

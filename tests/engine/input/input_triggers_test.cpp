@@ -6,6 +6,7 @@
 
 #include "engine/input/input_action_types.h"
 #include "engine/input/touch_gesture.h"
+#include "gesture_pad.h"
 #include "input_object_fixture.h"
 
 namespace {
@@ -157,23 +158,8 @@ TEST_F(InputTriggerTest, RecordsAreFoundByActionIdAcrossGaps) {
   EXPECT_FALSE(input->ReadActionEvent(1, nullptr));
 }
 
-// A pad that reports a touch gesture, as touch devices of other platforms do.
-class GesturePad final : public CInputDevice {
- public:
-  GesturePad() : CInputDevice(kPadChannelCount, 0) {}
-  EDeviceType GetType() const override { return EDeviceType::Pad; }
-  void Latch() override {}
-  void Poll(int64_t) override {}
-  bool IsConnected() const override { return true; }
-  int32_t GetControllerIndex() const override { return 1; }
-  bool HasTouchGesture() const override { return true; }
-  const CTouchGestureInfo* GetTouchGesture() const override { return &gesture; }
-
-  CTouchGestureInfo gesture;
-};
-
 TEST_F(InputTriggerTest, TouchGestureActionsFollowTheCurrentGesture) {
-  GesturePad touchPad;
+  paGesturePad touchPad;
   ASSERT_TRUE(list.Add(&touchPad));
   const int32_t longPress = static_cast<int32_t>(ETouchGestureType::LongPress);
   DefineActions("{[0] = {trigger = 3, touchGesture = " + std::to_string(longPress) + "}}");
